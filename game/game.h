@@ -1,0 +1,44 @@
+// The game unit: state, scoring, the board screen, one game's key loop,
+// the in-game menu, saved games, sound effects and the records table.
+#pragma once
+
+#include <cstdint>
+
+// ---- state ---------------------------------------------------------------
+inline constexpr std::int16_t EMPTY_MARKER = 2;
+inline constexpr std::int16_t EXACT_MARKER = 8;
+inline constexpr std::int16_t COLOUR_MARKER = 15;
+inline constexpr int ROWS = 15;
+inline constexpr int PLACES = 6;
+
+inline std::int16_t mhelp[ROWS][PLACES];  // markers of every row
+inline std::int16_t mcol[ROWS][PLACES];   // colours of every submitted row
+inline std::int16_t hod;                  // the row being entered; 15 ends the game
+inline std::int16_t mcomb[PLACES];        // the secret
+inline std::int16_t mtemp[PLACES];        // the row being entered
+inline std::int16_t fl;                   // balls in the row being entered
+inline std::int16_t dif;                  // places in a row: 4, 5 or 6
+inline std::int16_t soun;                 // 1: sound effects play
+
+// ---- scoring -------------------------------------------------------------
+void pods(std::int16_t* mtemp, const std::int16_t* mcomb, std::int16_t (*mhelp)[PLACES],
+          std::int16_t dif, std::int16_t hod);
+
+// ---- board screen --------------------------------------------------------
+void pole1();
+void pole2();
+void pole3();
+void cir(int x, int y, int col);
+void podskazka(const char* str);
+void thod(int hod);
+
+// ---- one game ------------------------------------------------------------
+void pole();
+
+// ---- sound effects -------------------------------------------------------
+void soundd(int x);
+
+// ---- records -------------------------------------------------------------
+void printrecords();
+void recpole();
+void records();

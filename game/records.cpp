@@ -1,0 +1,5 @@
+// (to be written)
+#include "game/game.h"
+void printrecords() {}
+void recpole() {}
+void records() {}

@@ -1,0 +1,3 @@
+// (to be written)
+#include "game/game.h"
+void soundd(int) {}

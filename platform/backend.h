@@ -1,0 +1,38 @@
+// The seam between the program and the machine it runs on. One backend is
+// linked in: SDL2 for the game, a scripted one for the tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace backend {
+
+// Reads the command line. May print and end the process (--help, a bad
+// argument). The scripted backend ignores it.
+void configure(int argc, char** argv);
+
+// Opens the display, and sound where it can. Idempotent. On failure returns
+// false and puts the reason in `reason`.
+bool open(std::string& reason);
+bool is_open();
+
+// Shows a page of 640x350 colour indices.
+void present(const std::uint8_t* indices);
+
+// Keys are (scan code << 8) | character, as the PC BIOS reports them;
+// a key without a character has character 0.
+bool key_waiting();
+std::uint16_t next_key();  // blocks until a key comes
+
+// Speaker: `hz` 0 switches it off. The change is placed at the current point
+// of the sound timeline; sleep() moves that point on by exactly its length.
+void tone(int hz);
+void sleep(int ms);
+std::uint64_t ticks();  // milliseconds, monotonic
+
+// A clock for seeding the random numbers: fine-grained, different each run.
+std::uint64_t seed_clock();
+
+[[noreturn]] void quit(int status);
+
+}  // namespace backend

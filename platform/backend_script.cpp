@@ -1,0 +1,157 @@
+// The scripted backend: keys from a list, a virtual clock, pages as pixels.
+// Nothing here sleeps, so a test of a whole game takes milliseconds.
+#include <png.h>
+
+#include <cstdio>
+#include <deque>
+#include <memory>
+
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/palette.h"
+#include "platform/script.h"
+
+namespace {
+
+std::deque<std::uint16_t> queue;
+std::function<void()> wait_hook;
+std::uint64_t clock_ms = 0;
+std::uint64_t present_count = 0;
+std::uint64_t present_limit = 0;
+std::vector<std::uint8_t> last_shown(SCREEN_W * SCREEN_H, 0);
+std::string open_failure;
+bool opened = false;
+
+struct Change {
+    int hz;
+    std::uint64_t at;
+};
+std::vector<Change> changes;
+
+}  // namespace
+
+namespace backend {
+
+void configure(int, char**) {}
+
+bool open(std::string& reason) {
+    if (!open_failure.empty()) {
+        reason = open_failure;
+        return false;
+    }
+    opened = true;
+    return true;
+}
+
+bool is_open() { return opened; }
+
+void present(const std::uint8_t* indices) {
+    last_shown.assign(indices, indices + SCREEN_W * SCREEN_H);
+    ++present_count;
+    if (present_limit != 0 && present_count >= present_limit) {
+        present_limit = 0;
+        throw script::Stopped{};
+    }
+}
+
+bool key_waiting() { return !queue.empty(); }
+
+std::uint16_t next_key() {
+    if (queue.empty() && wait_hook) wait_hook();
+    if (queue.empty()) throw script::OutOfKeys{};
+    const std::uint16_t k = queue.front();
+    queue.pop_front();
+    return k;
+}
+
+void tone(int hz) {
+    if (!changes.empty() && changes.back().hz == hz) return;
+    changes.push_back({hz, clock_ms});
+}
+
+void sleep(int ms) {
+    if (ms > 0) clock_ms += static_cast<std::uint64_t>(ms);
+}
+
+std::uint64_t ticks() { return clock_ms; }
+std::uint64_t seed_clock() { return clock_ms * 1000u + 12345u; }
+
+void quit(int status) { throw script::Exit{status}; }
+
+}  // namespace backend
+
+namespace script {
+
+void reset() {
+    queue.clear();
+    wait_hook = nullptr;
+    clock_ms = 0;
+    present_count = 0;
+    present_limit = 0;
+    last_shown.assign(SCREEN_W * SCREEN_H, 0);
+    open_failure.clear();
+    opened = false;
+    changes.clear();
+    console_reset();
+}
+
+void key(int character) { queue.push_back(static_cast<std::uint16_t>(character & 0xFF)); }
+
+void keys(const std::string& characters) {
+    for (unsigned char c : characters) key(c);
+}
+
+void ext(int scan) { queue.push_back(static_cast<std::uint16_t>((scan & 0xFF) << 8)); }
+
+std::size_t keys_left() { return queue.size(); }
+
+void on_wait(std::function<void()> hook) { wait_hook = std::move(hook); }
+
+void stop_after_presents(std::uint64_t n) { present_limit = n == 0 ? 0 : present_count + n; }
+std::uint64_t presents() { return present_count; }
+const std::vector<std::uint8_t>& shown() { return last_shown; }
+
+void fail_open(const std::string& reason) { open_failure = reason; }
+
+std::uint64_t now_ms() { return clock_ms; }
+
+std::vector<Tone> tones() {
+    std::vector<Tone> out;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const std::uint64_t end = i + 1 < changes.size() ? changes[i + 1].at : clock_ms;
+        out.push_back({changes[i].hz, changes[i].at, end - changes[i].at});
+    }
+    return out;
+}
+
+bool write_png(const std::uint8_t* indices, const std::string& path) {
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), std::fclose);
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, f.get());
+    png_set_IHDR(png, info, SCREEN_W, SCREEN_H, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(SCREEN_W * 3);
+    for (int y = 0; y < SCREEN_H; ++y) {
+        for (int x = 0; x < SCREEN_W; ++x) {
+            const std::uint32_t rgb = EGA_PALETTE[indices[y * SCREEN_W + x] & 15];
+            row[x * 3] = static_cast<png_byte>(rgb >> 16);
+            row[x * 3 + 1] = static_cast<png_byte>(rgb >> 8);
+            row[x * 3 + 2] = static_cast<png_byte>(rgb);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fflush(f.get()) == 0;
+}
+
+}  // namespace script

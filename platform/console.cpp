@@ -1,0 +1,128 @@
+#include "platform/console.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/backend.h"
+#include "platform/graphics.h"
+
+namespace {
+
+// The scan code that follows a 0, waiting for the next getch().
+int pending_scan = -1;
+
+std::uint32_t seed = 1;
+
+std::uint64_t next_frame_due = 0;
+
+// Before graphics is up (the start-up failure) a key comes from the terminal.
+int getch_stdin() {
+    termios saved{};
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (tty) {
+        termios raw = saved;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    std::fflush(stdout);
+    const int c = std::getchar();
+    if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    return c == EOF ? 0 : c;  // end of input counts as a key
+}
+
+}  // namespace
+
+int getch() {
+    if (pending_scan >= 0) {
+        const int scan = pending_scan;
+        pending_scan = -1;
+        return scan;
+    }
+    if (!backend::is_open()) return getch_stdin();
+    ega::present();
+    const std::uint16_t key = backend::next_key();
+    const int character = key & 0xFF;
+    if (character == 0) pending_scan = key >> 8;
+    return character;
+}
+
+int bioskey(int cmd) {
+    if (cmd == 1) return backend::key_waiting() ? 1 : 0;
+    ega::present();
+    return backend::next_key();
+}
+
+void delay(unsigned ms) {
+    ega::present();
+    backend::sleep(static_cast<int>(ms));
+}
+
+void sound(unsigned hz) { backend::tone(static_cast<int>(hz)); }
+void nosound() { backend::tone(0); }
+
+// The generator of the DOS C library's rand(): 32-bit state, 15-bit values.
+void srand15(std::uint32_t s) { seed = s; }
+
+int rand15() {
+    seed = seed * 22695477u + 1u;
+    return static_cast<int>((seed >> 16) & 0x7FFF);
+}
+
+void randomize() {
+    // Sub-second resolution, so two games started within one second differ.
+    const std::uint64_t t = backend::seed_clock();
+    srand15(static_cast<std::uint32_t>(t ^ (t >> 32)));
+}
+
+int random(int n) {
+    const std::int32_t v = rand15();
+    return static_cast<int>((v * static_cast<std::int32_t>(n)) / 32768);
+}
+
+void quit(int status) { backend::quit(status); }
+
+void frame_pace(int fps) {
+    const std::uint64_t period = 1000u / static_cast<unsigned>(fps);
+    const std::uint64_t now = backend::ticks();
+    // A frame that came late (an action ran, the machine stalled) starts a
+    // new schedule instead of racing to catch up.
+    if (next_frame_due == 0 || now > next_frame_due + period) next_frame_due = now;
+    if (next_frame_due > now) backend::sleep(static_cast<int>(next_frame_due - now));
+    next_frame_due += period;
+}
+
+std::string drive_a_folder() {
+    if (const char* d = std::getenv("RAZGADKA_DRIVE_A"); d && *d) return d;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/razgadka";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/razgadka";
+    return "razgadka";
+}
+
+std::string dos_path(const char* path) {
+    std::string_view s(path);
+    if (s.size() >= 3 && (s[0] == 'a' || s[0] == 'A') && s[1] == ':' && (s[2] == '\\' || s[2] == '/'))
+        return drive_a_folder() + "/" + std::string(s.substr(3));
+    return std::string(s);
+}
+
+bool prepare_drive_a() {
+    std::error_code ec;
+    const std::filesystem::path dir(drive_a_folder());
+    if (std::filesystem::is_directory(dir, ec)) return true;
+    std::filesystem::create_directories(dir, ec);
+    return !ec && std::filesystem::is_directory(dir, ec);
+}
+
+void console_reset() {
+    pending_scan = -1;
+    next_frame_due = 0;
+    seed = 1;
+}

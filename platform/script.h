@@ -1,0 +1,56 @@
+// The scripted backend's controls, for tests: keys from a list, a virtual
+// clock, the pages as pixels, and a log of the tones played.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace script {
+
+// Thrown where the real program would end or wait for ever.
+struct Exit {
+    int status;
+};
+struct OutOfKeys {};   // the program waits for a key and the list is empty
+struct Stopped {};     // the present limit was reached
+
+struct Tone {
+    int hz;             // 0 is silence
+    std::uint64_t start_ms;
+    std::uint64_t length_ms;  // until the next change
+};
+
+// Back to a fresh start: no keys, clock 0, no tones, no limits, a display
+// that opens. Also resets the console's half-read key.
+void reset();
+
+// Keys as the BIOS reports them: key(c) is a character, ext(scan) a key
+// without one (arrows, Del, F-keys).
+void key(int character);
+void keys(const std::string& characters);
+void ext(int scan);
+std::size_t keys_left();
+
+// Called when the program waits for a key and none is left; it may queue
+// more. When it queues none, OutOfKeys is thrown.
+void on_wait(std::function<void()> hook);
+
+// Throws Stopped on the n-th present from now (0: never).
+void stop_after_presents(std::uint64_t n);
+std::uint64_t presents();
+// The page the backend was last given.
+const std::vector<std::uint8_t>& shown();
+
+// Makes backend::open fail with this reason ("" opens).
+void fail_open(const std::string& reason);
+
+std::uint64_t now_ms();
+// The speaker's changes so far; the last one runs until now.
+std::vector<Tone> tones();
+
+// Writes 640x350 colour indices as an RGB PNG. False on an I/O error.
+bool write_png(const std::uint8_t* indices, const std::string& path);
+
+}  // namespace script

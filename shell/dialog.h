@@ -1,0 +1,22 @@
+// The message frame, the file-name filter and the one-line editor shared by
+// the shell's prompts, the save dialog and the name entry after a win.
+#pragma once
+
+void ramka();
+int test(char ch);
+
+struct EditLine {
+    int echo_x, echo_y;                   // where the text is drawn
+    int clear_l, clear_t, clear_r, clear_b;  // blanked on Backspace
+    int seed_x, seed_y;                   // flood-fill seed inside it
+    int limit;                            // characters at most
+    bool filtered;                        // only what test() accepts
+};
+
+// Reads keys until Enter into buf (zero-terminated, at most e.limit
+// characters). The prompt is the caller's.
+void editline(const EditLine& e, char* buf);
+
+// The file-name prompt of the load and delete actions: frame, prompt, editor.
+// Returns the name with ".txt" appended in buf (at least 13 bytes).
+void filename_prompt(char* buf);

@@ -1,0 +1,3 @@
+// (to be written)
+#include "shell/shell.h"
+void newgame() {}

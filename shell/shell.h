@@ -1,0 +1,12 @@
+// The program shell: start-up, the main-menu loop and its actions.
+#pragma once
+
+#include <cstdint>
+
+inline std::int16_t p;  // frame counter; its parity picks the page
+
+// Start-up and the main-menu loop. Never returns.
+[[noreturn]] void mainmenu();
+void menu(int flag);
+int frame_page();
+void newgame();

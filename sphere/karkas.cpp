@@ -1,0 +1,4 @@
+// (to be written)
+#include "sphere/sphere.h"
+void podschet(double, double, double*) {}
+void karkas(double, double, double) {}
