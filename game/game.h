@@ -42,3 +42,15 @@ void soundd(int x);
 void printrecords();
 void recpole();
 void records();
+
+// ---- in-game menu --------------------------------------------------------
+void drawmenu(int x, int y);
+void menushka(std::int16_t& hod);
+
+// ---- saved games ---------------------------------------------------------
+void fsave();
+inline constexpr int LOAD_OK = 0;
+inline constexpr int LOAD_NOT_FOUND = 1;  // cannot be opened
+inline constexpr int LOAD_DAMAGED = 2;    // not a saved game; state untouched
+// Reads a saved game into the game state, all of it or nothing.
+int loadgame(const char* filename);

@@ -10,3 +10,6 @@ inline std::int16_t p;  // frame counter; its parity picks the page
 void menu(int flag);
 int frame_page();
 void newgame();
+void loadaction();
+void deleteaction();
+void spravka();

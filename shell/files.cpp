@@ -1,0 +1,5 @@
+// (to be written)
+#include "shell/shell.h"
+void loadaction() {}
+void deleteaction() {}
+void spravka() {}
