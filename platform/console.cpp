@@ -19,7 +19,10 @@ int pending_scan = -1;
 
 std::uint32_t seed = 1;
 
-std::uint64_t next_frame_due = 0;
+// The frame schedule: frame k of the current run is due at base + k/fps s.
+std::uint64_t frame_base = 0;
+std::uint64_t frame_index = 0;
+bool frame_running = false;
 
 // Before graphics is up (the start-up failure) a key comes from the terminal.
 int getch_stdin() {
@@ -90,13 +93,20 @@ int random(int n) {
 void quit(int status) { backend::quit(status); }
 
 void frame_pace(int fps) {
-    const std::uint64_t period = 1000u / static_cast<unsigned>(fps);
+    if (fps <= 0) return;
+    const auto rate = static_cast<std::uint64_t>(fps);
     const std::uint64_t now = backend::ticks();
+    std::uint64_t due = frame_base + (frame_index + 1) * 1000u / rate;
     // A frame that came late (an action ran, the machine stalled) starts a
     // new schedule instead of racing to catch up.
-    if (next_frame_due == 0 || now > next_frame_due + period) next_frame_due = now;
-    if (next_frame_due > now) backend::sleep(static_cast<int>(next_frame_due - now));
-    next_frame_due += period;
+    if (!frame_running || now > due + 1000u / rate) {
+        frame_running = true;
+        frame_base = now;
+        frame_index = 0;
+        due = now + 1000u / rate;
+    }
+    if (due > now) backend::sleep(static_cast<int>(due - now));
+    ++frame_index;
 }
 
 std::string drive_a_folder() {
@@ -123,6 +133,6 @@ bool prepare_drive_a() {
 
 void console_reset() {
     pending_scan = -1;
-    next_frame_due = 0;
+    frame_running = false;
     seed = 1;
 }
