@@ -1,6 +1,72 @@
-// (to be written)
+// The message frame, the file-name filter and the one-line editor.
 #include "shell/dialog.h"
-void ramka() {}
-int test(char) { return 0; }
-void editline(const EditLine&, char* buf) { buf[0] = 0; }
-void filename_prompt(char* buf) { buf[0] = 0; }
+
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/graphics.h"
+
+void ramka() {
+    setcolor(10);
+    line(290, 165, 450, 165);
+    line(290, 165, 290, 200);
+    line(290, 200, 450, 200);
+    line(450, 165, 450, 200);
+    line(287, 162, 453, 162);
+    line(287, 162, 287, 203);
+    line(287, 203, 453, 203);
+    line(453, 162, 453, 203);
+}
+
+int test(char ch) {
+    // Latin letters (k stands twice, as it always has), the underscore,
+    // Backspace and Enter.
+    static constexpr char str[56] = {
+        'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', 'p', 'a', 's', 'd', 'f',
+        'g', 'h', 'j', 'k', 'k', 'l', 'z', 'x', 'c', 'v', 'b', 'n', 'm', '_',
+        'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', 'A', 'S', 'D', 'F',
+        'G', 'H', 'J', 'K', 'L', 'Z', 'X', 'C', 'V', 'B', 'N', 'M', 8, 13};
+    for (char c : str)
+        if (c == ch) return 1;
+    return 0;
+}
+
+void editline(const EditLine& e, char* buf) {
+    int i = 0;
+    buf[0] = 0;
+    for (;;) {
+        const char ch = static_cast<char>(getch());
+        if (ch == 0) {
+            // The scan code that follows a 0 belongs to the same key: a key
+            // without a character types nothing.
+            getch();
+            continue;
+        }
+        if (ch == 13) break;
+        if (e.filtered && test(ch) == 0) continue;
+        if (ch == 8) {
+            setcolor(0);
+            bar(e.clear_l, e.clear_t, e.clear_r, e.clear_b);
+            setfillstyle(1, 0);
+            floodfill(e.seed_x, e.seed_y, 0);
+            if (i > 0) buf[--i] = 0;
+            setcolor(14);
+            outtextxy(e.echo_x, e.echo_y, buf);
+            continue;
+        }
+        if (i >= e.limit) continue;
+        buf[i++] = ch;
+        buf[i] = 0;
+        setcolor(14);
+        outtextxy(e.echo_x, e.echo_y, buf);
+    }
+}
+
+void filename_prompt(char* buf) {
+    ramka();
+    setcolor(14);
+    outtextxy(300, 175, "Введите имя файла:"_cp);
+    editline({310, 185, 310, 183, 380, 195, 310, 185, 8, true}, buf);
+    std::strcat(buf, ".txt");
+}

@@ -14,7 +14,9 @@ struct EditLine {
 };
 
 // Reads keys until Enter into buf (zero-terminated, at most e.limit
-// characters). The prompt is the caller's.
+// characters, so buf holds e.limit + 1 bytes). Backspace blanks the clear
+// rectangle and redraws; a key without a character is dropped whole. The
+// prompt, and any suffix, are the caller's.
 void editline(const EditLine& e, char* buf);
 
 // The file-name prompt of the load and delete actions: frame, prompt, editor.
