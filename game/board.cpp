@@ -1,8 +1,110 @@
-// (to be written)
+// The board screen: board, palette panel, hint line, balls, turn counter.
+#include <cstdio>
+
 #include "game/game.h"
-void pole1() {}
-void pole2() {}
-void pole3() {}
-void cir(int, int, int) {}
-void podskazka(const char*) {}
-void thod(int) {}
+#include "platform/cp866.h"
+#include "platform/graphics.h"
+
+namespace {
+
+// The bar makes the rectangle one colour; the black fill from inside it
+// then blackens it whatever the fill setting was.
+void clear(int left, int top, int right, int bottom, int seed_x, int seed_y) {
+    setcolor(0);
+    bar(left, top, right, bottom);
+    setfillstyle(1, 0);
+    floodfill(seed_x, seed_y, 0);
+}
+
+}  // namespace
+
+void pole1() {
+    setcolor(9);
+    line(5, 5, 5, 345);
+    line(5, 345, 340, 345);
+    line(340, 345, 340, 5);
+    line(340, 5, 5, 5);
+    line(171, 8, 171, 342);  // the divider: markers left, guesses right
+    line(173, 8, 173, 342);
+    line(8, 8, 8, 342);
+    line(8, 342, 337, 342);
+    line(337, 342, 337, 8);
+    line(337, 8, 8, 8);
+}
+
+void pole2() {
+    setcolor(11);
+    line(430, 60, 550, 60);
+    line(430, 290, 550, 290);
+    line(400, 90, 400, 260);
+    line(580, 90, 580, 260);
+    line(400, 90, 430, 60);
+    line(550, 60, 580, 90);
+    line(580, 260, 550, 290);
+    line(430, 290, 400, 260);
+    line(433, 63, 547, 63);
+    line(433, 287, 547, 287);
+    line(404, 92, 404, 258);
+    line(576, 92, 576, 258);
+    line(404, 92, 433, 63);
+    line(547, 63, 576, 92);
+    line(576, 258, 547, 287);
+    line(433, 287, 404, 258);
+
+    setcolor(15);
+    outtextxy(460, 70, "ход - 1"_cp);
+    for (int n = 1; n <= 8; ++n) {
+        const int y = 100 + 21 * (n - 1);
+        char label[8];
+        std::snprintf(label, sizeof label, "- %d", n);
+        cir(450, y, n);
+        outtextxy(470, y, label);  // white: cir leaves colour 15
+    }
+    outtextxy(440, 260, "del - удалить"_cp);
+}
+
+void pole3() {
+    setcolor(13);
+    line(430, 5, 550, 5);
+    line(400, 15, 400, 40);
+    line(430, 50, 550, 50);
+    line(580, 15, 580, 40);
+    line(430, 5, 400, 15);
+    line(400, 40, 430, 50);
+    line(550, 50, 580, 40);
+    line(580, 15, 550, 5);
+    line(430, 8, 550, 8);
+    line(404, 17, 404, 38);
+    line(430, 47, 550, 47);
+    line(577, 17, 577, 38);
+    line(430, 8, 404, 17);
+    line(404, 38, 430, 47);
+    line(550, 47, 577, 38);
+    line(577, 17, 550, 8);
+}
+
+void cir(int x, int y, int col) {
+    setcolor(col);
+    circle(x, y, 10);
+    setfillstyle(1, col);
+    floodfill(x, y, col);
+    setcolor(15);
+    circle(x + 3, y - 3, 2);
+    setfillstyle(1, 15);
+    floodfill(x + 3, y - 3, 15);
+}
+
+void podskazka(const char* str) {
+    clear(415, 20, 570, 35, 492, 27);
+    setcolor(14);
+    outtextxy(420, 27, str);
+}
+
+void thod(int hod) {
+    if (hod >= 14) return;  // the counter stops at 15
+    clear(505, 65, 520, 80, 512, 72);
+    setcolor(15);
+    char str[12];
+    std::snprintf(str, sizeof str, "%d", hod + 2);
+    outtextxy(507, 70, str);
+}
