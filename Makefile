@@ -1,8 +1,9 @@
 # Thin driver: packages, then CMake. `make run` plays, `make check` tests.
 BUILD ?= build
+ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run check bench clean
+.PHONY: setup build build-asan run check bench clean
 
 setup:
 	@scripts/setup.sh
@@ -11,14 +12,21 @@ build: setup
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	@cmake --build $(BUILD) -j$(JOBS)
 
+build-asan: setup
+	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRAZGADKA_SANITIZE=ON
+	@cmake --build $(ASAN_BUILD) -j$(JOBS) --target razgadka_tests
+
 run: build
 	./$(BUILD)/razgadka
 
-check: build
+# The suite twice: the plain build (with the real window), then under the
+# sanitizers.
+check: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
 
 bench: build
 	./$(BUILD)/bench/razgadka_bench
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD)
