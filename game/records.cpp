@@ -1,5 +1,180 @@
-// (to be written)
+// The table of the ten best scores: its file, its screen, and a win's entry.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "game/game.h"
-void printrecords() {}
-void recpole() {}
-void records() {}
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/graphics.h"
+#include "shell/dialog.h"
+
+namespace {
+
+struct zap {
+    char name[15];   // CP866, ended by a zero byte unless all 15 are used
+    std::int16_t x;  // the score
+};
+
+constexpr int RECORDS = 10;
+constexpr int ZAP_BYTES = 17;  // 15 name bytes, then the score low byte first
+constexpr int FILE_BYTES = RECORDS * ZAP_BYTES;
+
+std::string records_path() { return dos_path("a:\\records.txt"); }
+
+// Reads the table into tabl, which the caller starts empty. A short file
+// fills it as far as it reaches; bytes past the tenth record are not read.
+// False when there is no readable file.
+bool readtabl(zap (&tabl)[RECORDS]) {
+    std::FILE* f = std::fopen(records_path().c_str(), "rb");
+    if (!f) return false;
+    unsigned char b[FILE_BYTES] = {};
+    // What a short file does not reach stays zero.
+    const bool bad = std::fread(b, 1, FILE_BYTES, f) < FILE_BYTES && std::ferror(f) != 0;  // a directory, say
+    std::fclose(f);
+    if (bad) return false;
+    for (int r = 0; r < RECORDS; ++r) {
+        const unsigned char* z = b + r * ZAP_BYTES;
+        std::memcpy(tabl[r].name, z, sizeof tabl[r].name);
+        tabl[r].x = static_cast<std::int16_t>(z[15] | (z[16] << 8));
+    }
+    return true;
+}
+
+bool write_all(int fd, const unsigned char* b, std::size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, b, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        b += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+// Replaces the file whole: the new table goes to a temporary file beside it,
+// which is renamed over the old one only once it is safely on the disk. A
+// crash or a full disk on the way leaves the old table as it was.
+void writetabl(const zap (&tabl)[RECORDS]) {
+    unsigned char b[FILE_BYTES];
+    for (int r = 0; r < RECORDS; ++r) {
+        unsigned char* z = b + r * ZAP_BYTES;
+        std::memcpy(z, tabl[r].name, 15);
+        const auto x = static_cast<std::uint16_t>(tabl[r].x);
+        z[15] = static_cast<unsigned char>(x & 0xFF);
+        z[16] = static_cast<unsigned char>(x >> 8);
+    }
+    prepare_drive_a();
+    const std::string path = records_path();
+    std::string tmp = path + ".tmp-XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return;  // cannot be created: nothing is written
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    bool ok = ::fchmod(fd, 0666 & ~mask) == 0;  // as a plain fopen would create it
+    ok = ok && write_all(fd, b, sizeof b) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return;
+    }
+    // The rename itself reaches the disk with the folder.
+    const std::string dir = drive_a_folder();
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+// Copies a name up to and including its zero byte, never past 15 bytes; the
+// bytes after the zero keep what the place held.
+void copyname(char* to, const char* from) {
+    for (int k = 0; k < 15; ++k) {
+        to[k] = from[k];
+        if (from[k] == 0) break;
+    }
+}
+
+}  // namespace
+
+void recpole() {
+    setcolor(12);
+    line(135, 3, 135, 320);
+    line(135, 3, 495, 3);
+    line(135, 320, 495, 320);
+    line(495, 3, 495, 320);
+    line(132, 0, 132, 323);
+    line(132, 0, 498, 0);
+    line(132, 323, 498, 323);
+    line(498, 0, 498, 323);
+    line(135, 22, 495, 22);
+    line(315, 22, 315, 323);
+}
+
+void printrecords() {
+    zap tabl[RECORDS] = {};
+    if (!readtabl(tabl)) {
+        cleardevice();
+        // In whatever colour was set last.
+        outtextxy(320, 175, "Рекорды пока отсутствуют"_cp);
+        return;
+    }
+    cleardevice();
+    recpole();
+    setcolor(12);
+    outtextxy(250, 10, "Лучшие достижения:"_cp);
+    for (int i = 0; i < RECORDS; ++i) {
+        char name[16] = {};  // a name of all 15 bytes still ends here
+        std::memcpy(name, tabl[i].name, 15);
+        char str[16];
+        std::snprintf(str, sizeof str, "%d", tabl[i].x);
+        outtextxy(150, 30 + 30 * i, name);
+        outtextxy(450, 30 + 30 * i, str);
+    }
+}
+
+void records() {
+    zap tabl[RECORDS] = {};
+    char str[15];
+    const auto schet = static_cast<std::int16_t>((15 - hod) * dif * 10);
+
+    readtabl(tabl);
+
+    cleardevice();
+    ramka();
+    setcolor(14);
+    outtextxy(330, 175, "Вы набрали: "_cp);
+    std::snprintf(str, sizeof str, "%d", schet);
+    outtextxy(305, 185, str);
+    outtextxy(330, 185, " из 900 очков."_cp);
+    // Any key; the scan code of a key without a character goes with it and
+    // does not reach the name entry.
+    if (getch() == 0) getch();
+
+    if (tabl[RECORDS - 1].x < schet) {
+        cleardevice();
+        ramka();
+        setcolor(14);
+        outtextxy(300, 175, "Введите ваше имя:"_cp);
+        editline({310, 185, 310, 183, 428, 195, 310, 185, 14, false}, str);
+
+        int i = 0;
+        while (tabl[i].x >= schet) ++i;  // equal scores stay above
+        for (int j = RECORDS - 1; j > i; --j) {
+            copyname(tabl[j].name, tabl[j - 1].name);
+            tabl[j].x = tabl[j - 1].x;
+        }
+        copyname(tabl[i].name, str);
+        tabl[i].x = schet;
+        writetabl(tabl);
+    }
+    printrecords();
+}

@@ -1,3 +1,40 @@
-// (to be written)
+// A new game: fresh state, a new secret, the difficulty, then play.
+#include "game/game.h"
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/graphics.h"
 #include "shell/shell.h"
-void newgame() {}
+
+void newgame() {
+    for (int i = 0; i < ROWS; ++i)
+        for (int j = 0; j < PLACES; ++j) {
+            mhelp[i][j] = EMPTY_MARKER;
+            mcol[i][j] = 0;
+        }
+    hod = 0;
+    randomize();
+    for (int i = 0; i < PLACES; ++i) mcomb[i] = static_cast<std::int16_t>(random(8) + 1);
+    fl = 0;
+    soun = 1;
+
+    setvisualpage(frame_page());
+    cleardevice();
+    setcolor(14);
+    outtextxy(320, 175, "Выберите сложность игры:"_cp);
+    outtextxy(330, 185, "1 - Легко"_cp);
+    outtextxy(330, 195, "2 - Средне"_cp);
+    outtextxy(330, 205, "3 - Сложно"_cp);
+
+    for (;;) {
+        const int ch = getch();
+        if (ch == 0) {
+            // Its scan code is part of the same key (Alt+N would be "1").
+            getch();
+            continue;
+        }
+        if (ch == '1') { dif = 4; break; }
+        if (ch == '2') { dif = 5; break; }
+        if (ch == '3') { dif = 6; break; }
+    }
+    pole();
+}
