@@ -54,3 +54,5 @@ inline constexpr int LOAD_NOT_FOUND = 1;  // cannot be opened
 inline constexpr int LOAD_DAMAGED = 2;    // not a saved game; state untouched
 // Reads a saved game into the game state, all of it or nothing.
 int loadgame(const char* filename);
+// The same reading and judging, into a scratch state: the game is untouched.
+int checkgame(const char* filename);

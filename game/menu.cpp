@@ -1,4 +1,107 @@
-// (to be written)
+// The in-game menu: four cells below the palette panel, three levels.
 #include "game/game.h"
-void drawmenu(int, int) {}
-void menushka(std::int16_t&) {}
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/graphics.h"
+
+namespace {
+
+// Cells 1 to 4 clockwise from the top left; an empty cell is nine blanks.
+const char* const texts[3][4] = {
+    {"Игра"_cp, "Звук"_cp, "Вернуться"_cp, "Сдаюсь"_cp},
+    {"Сохранить"_cp, "         ", "Вернуться"_cp, "         "},
+    {"Включить"_cp, "Выключить"_cp, "Вернуться"_cp, "         "},
+};
+constexpr int text_x[4] = {410, 500, 500, 410};
+constexpr int text_y[4] = {305, 305, 330, 330};
+constexpr int seed_x[4] = {410, 570, 570, 410};
+constexpr int seed_y[4] = {305, 305, 335, 335};
+
+void clear_menu_area() {
+    setcolor(0);
+    bar(400, 295, 580, 345);
+    setfillstyle(1, 0);
+    floodfill(490, 320, 0);
+}
+
+}  // namespace
+
+void drawmenu(int x, int y) {
+    clear_menu_area();
+    setcolor(2);
+    line(400, 295, 400, 345);
+    line(400, 295, 580, 295);
+    line(400, 345, 580, 345);
+    line(580, 295, 580, 345);
+    line(400, 320, 580, 320);
+    line(490, 295, 490, 345);
+    if (x >= 1 && x <= 4) {
+        setfillstyle(1, 3);
+        floodfill(seed_x[x - 1], seed_y[x - 1], 2);
+    }
+    if (y >= 0 && y <= 2) {
+        setcolor(14);
+        for (int cell : {0, 1, 3, 2}) outtextxy(text_x[cell], text_y[cell], texts[y][cell]);
+    }
+}
+
+void menushka(std::int16_t& hod) {
+    int flag = 0;
+    int flx = 1;
+    int fly = 0;
+    drawmenu(1, 0);
+    while (flag != 1) {
+        const char chr = static_cast<char>(getch());
+        if (chr == 0) {
+            // The scan code that follows a 0 belongs to the same key: the
+            // down arrow's 80 is no "P", and no scan code is a "2" or an Enter.
+            getch();
+            continue;
+        }
+        if (chr == '2') {
+            if (soun == 1) soundd(14);
+            flx = flx == 1 ? 4 : flx - 1;
+            drawmenu(flx, fly);
+        } else if (chr == '8') {
+            if (soun == 1) soundd(13);
+            flx = flx == 4 ? 1 : flx + 1;
+            drawmenu(flx, fly);
+        } else if (chr == 13) {
+            if (soun == 1) soundd(10);
+            if (fly == 0) {
+                if (flx == 1) {
+                    fly = 1;
+                    drawmenu(flx, fly);
+                } else if (flx == 2) {
+                    fly = 2;
+                    drawmenu(flx, fly);
+                } else if (flx == 3) {
+                    flag = 1;
+                } else {
+                    hod = 15;  // giving up: the game loop ends it as lost
+                    flag = 1;
+                }
+            } else if (fly == 1) {
+                if (flx == 1) {
+                    fsave();
+                    drawmenu(flx, fly);
+                } else if (flx == 3) {
+                    fly = 0;
+                    flx = 1;  // back on "Игра", which opened this level
+                    drawmenu(flx, fly);
+                }
+            } else {
+                if (flx == 1) {
+                    soun = 1;
+                } else if (flx == 2) {
+                    soun = 0;
+                } else if (flx == 3) {
+                    fly = 0;
+                    flx = 2;  // back on "Звук"
+                    drawmenu(flx, fly);
+                }
+            }
+        }
+    }
+    clear_menu_area();
+}

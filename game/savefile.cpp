@@ -1,4 +1,214 @@
-// (to be written)
+// Saved games: the save dialog in the menu area, the 196-number file, and
+// the reader that takes a file whole or not at all.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "game/game.h"
-void fsave() {}
-int loadgame(const char*) { return LOAD_NOT_FOUND; }
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/graphics.h"
+#include "shell/dialog.h"
+
+namespace {
+
+// A whole game state as the file holds it, so a file can be read and
+// judged before anything of the running game is touched.
+struct Saved {
+    std::int16_t mhelp[ROWS][PLACES];
+    std::int16_t mcol[ROWS][PLACES];
+    std::int16_t hod;
+    std::int16_t mcomb[PLACES];
+    std::int16_t mtemp[PLACES];
+    std::int16_t fl;
+    std::int16_t dif;
+    std::int16_t soun;
+};
+static_assert(sizeof(Saved) == 196 * sizeof(std::int16_t), "the file holds 196 numbers");
+
+// The order of the file: mhelp and mcol row by row, hod, mcomb, mtemp, fl,
+// dif, soun. Reader and writer both walk it, so they cannot drift apart.
+template <typename S, typename F>
+void each_number(S& s, F&& f) {
+    for (auto& row : s.mhelp)
+        for (auto& v : row) f(v);
+    for (auto& row : s.mcol)
+        for (auto& v : row) f(v);
+    f(s.hod);
+    for (auto& v : s.mcomb) f(v);
+    for (auto& v : s.mtemp) f(v);
+    f(s.fl);
+    f(s.dif);
+    f(s.soun);
+}
+
+// A DOS text file ends at Ctrl+Z, whatever follows it.
+constexpr int DOS_EOF = 0x1A;
+
+int next_char(std::FILE* f) {
+    const int c = std::getc(f);
+    return c == DOS_EOF ? EOF : c;
+}
+
+int skip_space(std::FILE* f) {
+    int c;
+    do c = next_char(f);
+    while (c != EOF && std::isspace(c));
+    return c;
+}
+
+// One decimal number in 16-bit range, after any white space (CR and LF
+// included). False for anything else, so "40000" is not read as something
+// it is not.
+bool read_number(std::FILE* f, std::int16_t& v) {
+    int c = skip_space(f);
+    char word[16];
+    std::size_t n = 0;
+    while (c != EOF && !std::isspace(c)) {
+        if (n == sizeof word) return false;  // no 16-bit number is that long
+        word[n++] = static_cast<char>(c);
+        c = next_char(f);
+    }
+    if (n == 0) return false;  // the file ended early
+    int value = 0;
+    const auto [end, ec] = std::from_chars(word, word + n, value);
+    if (ec != std::errc{} || end != word + n || value < -32768 || value > 32767) return false;
+    v = static_cast<std::int16_t>(value);
+    return true;
+}
+
+bool colour(int v) { return v >= 1 && v <= 8; }
+
+// What every part of the game relies on; a state outside it is not a game.
+bool playable(const Saved& s) {
+    if (s.dif < 4 || s.dif > 6) return false;
+    if (s.fl < 0 || s.fl > s.dif) return false;
+    if (s.hod < 0 || s.hod > 15) return false;
+    if (s.soun != 0 && s.soun != 1) return false;
+    for (int j = 0; j < PLACES; ++j) {
+        if (!colour(s.mcomb[j])) return false;
+        const int t = s.mtemp[j];
+        // Past fl lie the leftovers of earlier rows: scored marks or nothing.
+        if (j < s.fl ? !colour(t) : !(t == 0 || colour(t) || t == 26 || t == 36)) return false;
+    }
+    for (int i = 0; i < ROWS; ++i)
+        for (int j = 0; j < PLACES; ++j) {
+            const int m = s.mhelp[i][j];
+            if (m != EMPTY_MARKER && m != EXACT_MARKER && m != COLOUR_MARKER) return false;
+            if (s.mcol[i][j] < 0 || s.mcol[i][j] > 8) return false;
+        }
+    return true;
+}
+
+// Reads and judges a saved game into s; the game's own state is not touched.
+int readgame(const char* filename, Saved& s) {
+    // Non-blocking, so a pipe of that name cannot hang the game; only a
+    // plain file can be a saved game.
+    const int fd = ::open(filename, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return LOAD_NOT_FOUND;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return LOAD_NOT_FOUND;
+    }
+    std::FILE* f = ::fdopen(fd, "r");
+    if (!f) {
+        ::close(fd);
+        return LOAD_NOT_FOUND;
+    }
+    bool ok = true;
+    each_number(s, [&](std::int16_t& v) { ok = ok && read_number(f, v); });
+    // Anything after the 196th number means this is not the file we wrote.
+    if (ok && skip_space(f) != EOF) ok = false;
+    if (std::ferror(f)) ok = false;
+    std::fclose(f);
+    return ok && playable(s) ? LOAD_OK : LOAD_DAMAGED;
+}
+
+void clear_menu_area() {
+    setcolor(0);
+    bar(400, 295, 580, 345);
+    setfillstyle(1, 0);
+    floodfill(490, 320, 0);
+}
+
+// The state goes to a temporary file beside the target, which replaces the
+// target only once it is whole on the disk: a full disk or a crash on the
+// way never leaves half a game under the player's name, nor loses the save
+// that was there.
+bool write_game(const char* name) {
+    std::string tmp = std::string(name) + ".tmp-XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return false;
+    // mkstemp makes it private; a saved game gets the usual permissions.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    std::FILE* f = ::fdopen(fd, "w");
+    if (!f) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    Saved s;
+    std::memcpy(s.mhelp, mhelp, sizeof mhelp);
+    std::memcpy(s.mcol, mcol, sizeof mcol);
+    s.hod = hod;
+    std::memcpy(s.mcomb, mcomb, sizeof mcomb);
+    std::memcpy(s.mtemp, mtemp, sizeof mtemp);
+    s.fl = fl;
+    s.dif = dif;
+    s.soun = soun;
+    bool ok = true;
+    each_number(s, [&](std::int16_t& v) { ok = ok && std::fprintf(f, "%d\n", v) > 0; });
+    ok = ok && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+    ok = std::fclose(f) == 0 && ok;
+    ok = ok && std::rename(tmp.c_str(), name) == 0;
+    if (!ok) ::unlink(tmp.c_str());
+    return ok;
+}
+
+}  // namespace
+
+void fsave() {
+    char str[15];
+    clear_menu_area();
+    setcolor(14);
+    outtextxy(430, 305, "Введите имя файла:"_cp);
+    editline({440, 315, 440, 313, 530, 325, 440, 315, 8, true}, str);
+    std::strcat(str, ".txt");
+
+    if (!write_game(str)) {
+        // The game goes on; the player only has to know the save is not there.
+        clear_menu_area();
+        setcolor(14);
+        outtextxy(434, 316, "Ошибка записи!"_cp);
+        if (getch() == 0) getch();  // a key without a character is one key
+    }
+}
+
+int checkgame(const char* filename) {
+    Saved s;
+    return readgame(filename, s);
+}
+
+int loadgame(const char* filename) {
+    Saved s;
+    const int r = readgame(filename, s);
+    if (r != LOAD_OK) return r;
+    std::memcpy(mhelp, s.mhelp, sizeof mhelp);
+    std::memcpy(mcol, s.mcol, sizeof mcol);
+    hod = s.hod;
+    std::memcpy(mcomb, s.mcomb, sizeof mcomb);
+    std::memcpy(mtemp, s.mtemp, sizeof mtemp);
+    fl = s.fl;
+    dif = s.dif;
+    soun = s.soun;
+    return LOAD_OK;
+}

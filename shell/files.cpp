@@ -1,5 +1,119 @@
-// (to be written)
+// The main menu's file actions: load a game, delete a game, the help page;
+// and putting the shipped help file where the help page looks for it.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "game/game.h"
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/graphics.h"
+#include "shell/dialog.h"
 #include "shell/shell.h"
-void loadaction() {}
-void deleteaction() {}
-void spravka() {}
+
+namespace {
+
+// A key without a character is one key: its scan code must not be left
+// waiting to act on the main menu.
+void waitkey() {
+    if (getch() == 0) getch();
+}
+
+void message(const char* text) {
+    cleardevice();
+    ramka();
+    setcolor(14);
+    outtextxy(313, 180, text);
+    waitkey();
+}
+
+// fgets(str, n, f) on a DOS text file: a CR is no part of the text (DOS
+// never handed it to the program either) and Ctrl+Z ends the file.
+char* dos_fgets(char* str, int n, std::FILE* f) {
+    int i = 0;
+    while (i < n - 1) {
+        const int c = std::getc(f);
+        if (c == EOF || c == 0x1A) break;
+        if (c == '\r') continue;
+        str[i++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    str[i] = 0;
+    return i > 0 ? str : nullptr;
+}
+
+namespace fs = std::filesystem;
+
+// Where the help file shipped with the game lies: beside an installed
+// binary first, then the source tree of the build.
+fs::path shipped_help() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path p = exe.parent_path().parent_path() / "share" / "razgadka" / "help.txt";
+        if (fs::is_regular_file(p, ec)) return p;
+    }
+#ifdef RAZGADKA_DATADIR
+    const fs::path p = fs::path(RAZGADKA_DATADIR) / "help.txt";
+    if (fs::is_regular_file(p, ec)) return p;
+#endif
+    return {};
+}
+
+}  // namespace
+
+void loadaction() {
+    char name[15];
+    filename_prompt(name);
+    const int r = loadgame(name);
+    if (r == LOAD_NOT_FOUND) {
+        message("Файл не найден!"_cp);
+        return;
+    }
+    if (r == LOAD_DAMAGED) {
+        // Refused whole: the last game's state stays as it was.
+        message("Файл повреждён!"_cp);
+        return;
+    }
+    pole();
+}
+
+void deleteaction() {
+    char name[15];
+    filename_prompt(name);
+    // Only a saved game goes: a note of the same name is the player's own.
+    if (checkgame(name) != LOAD_OK || std::remove(name) != 0) message("Файл не найден!"_cp);
+}
+
+void spravka() {
+    std::FILE* f = std::fopen(dos_path("a:\\help.txt").c_str(), "r");
+    setcolor(14);
+    int y = 10;
+    char str[80];
+    // Below y = 340 nothing is seen, so nothing more is read.
+    if (f)
+        while (y <= 340 && dos_fgets(str, 80, f)) {
+            outtextxy(0, y, str);
+            y += 10;
+        }
+    waitkey();
+    if (f) std::fclose(f);
+    cleardevice();
+}
+
+void install_help() {
+    if (!prepare_drive_a()) return;
+    std::error_code ec;
+    const fs::path target = dos_path("a:\\help.txt");
+    if (fs::exists(target, ec) || ec) return;  // the player's own help stays
+    const fs::path source = shipped_help();
+    if (source.empty()) return;
+    // Copied aside first, so a help page is never half a file.
+    const fs::path tmp = target.string() + ".tmp-" + std::to_string(::getpid());
+    if (fs::copy_file(source, tmp, fs::copy_options::overwrite_existing, ec) && !fs::exists(target, ec))
+        fs::rename(tmp, target, ec);
+    fs::remove(tmp, ec);
+}

@@ -13,3 +13,5 @@ void newgame();
 void loadaction();
 void deleteaction();
 void spravka();
+// Puts the shipped help file into the drive-A folder unless one is there.
+void install_help();
