@@ -35,8 +35,9 @@ bool readtabl(zap (&tabl)[RECORDS]) {
     std::FILE* f = std::fopen(records_path().c_str(), "rb");
     if (!f) return false;
     unsigned char b[FILE_BYTES] = {};
-    // What a short file does not reach stays zero.
-    const bool bad = std::fread(b, 1, FILE_BYTES, f) < FILE_BYTES && std::ferror(f) != 0;  // a directory, say
+    // What a short file does not reach stays zero; a read error (the path
+    // is a folder, say) counts as no file.
+    const bool bad = std::fread(b, 1, FILE_BYTES, f) < FILE_BYTES && std::ferror(f) != 0;
     std::fclose(f);
     if (bad) return false;
     for (int r = 0; r < RECORDS; ++r) {

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/game.h"
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/graphics.h"
+#include "platform/script.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int X(int scan) { return -scan; }  // a key without a character
+void queue(const std::vector<int>& ks) {
+    for (int k : ks) k < 0 ? script::ext(-k) : script::key(k);
+}
+
+int px(int page, int x, int y) { return ega::page(page)[y * SCREEN_W + x]; }
+
+testing::AssertionResult text_at(int page, int x, int y, std::string_view s, int colour) {
+    const auto& font = ega::font();
+    for (std::size_t k = 0; k < s.size(); ++k)
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col) {
+                const bool set = font[static_cast<unsigned char>(s[k]) * 8 + row] & (0x80 >> col);
+                const int cx = x + 8 * static_cast<int>(k) + col, cy = y + row;
+                if (px(page, cx, cy) != (set ? colour : 0))
+                    return testing::AssertionFailure()
+                           << "character " << k << " of \"" << s << "\": pixel (" << cx << ", " << cy
+                           << ") is " << px(page, cx, cy) << ", want " << (set ? colour : 0);
+            }
+    return testing::AssertionSuccess();
+}
+
+class NewGame : public testing::Test {
+protected:
+    void SetUp() override {
+        script::reset();
+        int driver = 3, mode = 1;
+        initgraph(&driver, &mode, "");
+        p = 0;
+    }
+    // The game itself waits for keys that are not there: it ends the run.
+    static void run() {
+        try {
+            newgame();
+        } catch (const script::OutOfKeys&) {
+        }
+    }
+};
+
+TEST_F(NewGame, FreshStateWhateverCameBefore) {
+    for (auto& row : mhelp)
+        for (auto& v : row) v = 8;
+    for (auto& row : mcol)
+        for (auto& v : row) v = 3;
+    hod = 9;
+    fl = 4;
+    soun = 0;
+    dif = 6;
+    const std::array<std::int16_t, 6> left = {26, 36, 5, 0, 7, 1};
+    for (int i = 0; i < 6; ++i) mtemp[i] = left[i];
+    for (auto& m : mcomb) m = 99;
+
+    queue({'1'});
+    run();
+
+    EXPECT_EQ(dif, 4);
+    EXPECT_EQ(hod, 0);
+    EXPECT_EQ(fl, 0);
+    EXPECT_EQ(soun, 1);
+    for (int i = 0; i < ROWS; ++i)
+        for (int j = 0; j < PLACES; ++j) {
+            ASSERT_EQ(mhelp[i][j], EMPTY_MARKER) << i << "," << j;
+            ASSERT_EQ(mcol[i][j], 0) << i << "," << j;
+        }
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_GE(mcomb[i], 1);
+        EXPECT_LE(mcomb[i], 8);
+        EXPECT_EQ(mtemp[i], left[i]) << "the row being entered is the game's to overwrite";
+    }
+}
+
+struct Choice {
+    const char* what;
+    std::vector<int> keys;
+    int dif;  // 0: still waiting
+};
+
+class NewGameDifficulty : public NewGame, public testing::WithParamInterface<Choice> {};
+
+TEST_P(NewGameDifficulty, OnlyOneTwoThreeLeaveTheScreen) {
+    dif = 0;
+    queue(GetParam().keys);
+    run();
+    EXPECT_EQ(dif, GetParam().dif);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NewGame, NewGameDifficulty,
+    testing::Values(Choice{"easy", {'1'}, 4}, Choice{"medium", {'2'}, 5}, Choice{"hard", {'3'}, 6},
+                    Choice{"others_ignored", {27, 13, 'a', 'Q', ' ', '0', '4', '9', 8, 0xE1}, 0},
+                    Choice{"then_a_digit", {27, 13, '0', '7', 'x', '2'}, 5},
+                    // Alt+N has scan code 49, the code of "1"
+                    Choice{"scan_codes_like_digits", {X(49), X(50), X(51)}, 0},
+                    Choice{"scan_code_then_digit", {X(49), X(72), '3'}, 6},
+                    Choice{"first_digit_counts", {'2', '3'}, 5}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(NewGame, DifficultyScreenOnTheFramePage) {
+    // An odd frame: the action shows page 1 and draws there.
+    p = 1;
+    setactivepage(1);
+    setfillstyle(1, 4);
+    bar(0, 0, 639, 349);  // the menu frame that was there goes
+    setcolor(9);
+    run();  // no key: waits on the difficulty screen
+    EXPECT_EQ(ega::visual_page(), 1);
+    EXPECT_EQ(getcolor(), 14);
+    const std::vector<std::tuple<int, int, const char*>> texts = {
+        {320, 175, "Выберите сложность игры:"_cp},
+        {330, 185, "1 - Легко"_cp},
+        {330, 195, "2 - Средне"_cp},
+        {330, 205, "3 - Сложно"_cp}};
+    int bits = 0;
+    for (const auto& [x, y, s] : texts) {
+        EXPECT_TRUE(text_at(1, x, y, s, 14));
+        for (unsigned char c : std::string_view(s))
+            for (int row = 0; row < 8; ++row) bits += __builtin_popcount(ega::font()[c * 8 + row]);
+    }
+    int lit = 0;
+    for (auto v : ega::page(1)) lit += v != 0;
+    EXPECT_EQ(lit, bits) << "something besides the four texts";
+}
+
+TEST_F(NewGame, EachGameGetsAFreshSecret) {
+    std::set<std::array<std::int16_t, 6>> secrets;
+    std::array<std::set<int>, 6> colours;
+    for (int game = 0; game < 200; ++game) {
+        delay(1);  // the clock moves on between two games, if only by a millisecond
+        queue({'1'});
+        run();
+        std::array<std::int16_t, 6> s{};
+        for (int i = 0; i < 6; ++i) {
+            s[i] = mcomb[i];
+            colours[i].insert(mcomb[i]);
+        }
+        secrets.insert(s);
+    }
+    EXPECT_GT(secrets.size(), 190u) << "games a millisecond apart share secrets";
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(colours[i], (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8})) << "place " << i;
+}
+
+}  // namespace

@@ -1,0 +1,418 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "game/game.h"
+#include "platform/cp866.h"
+#include "platform/graphics.h"
+#include "platform/script.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+struct Entry {
+    std::string name;
+    int score;
+};
+
+// The file as the game wrote it since DOS days: 10 x (15 name bytes, score
+// low byte first).
+Bytes table_bytes(const std::vector<Entry>& entries) {
+    Bytes b(170, 0);
+    for (std::size_t r = 0; r < entries.size() && r < 10; ++r) {
+        std::memcpy(&b[r * 17], entries[r].name.data(), std::min<std::size_t>(entries[r].name.size(), 15));
+        const auto x = static_cast<std::uint16_t>(static_cast<std::int16_t>(entries[r].score));
+        b[r * 17 + 15] = static_cast<unsigned char>(x & 0xFF);
+        b[r * 17 + 16] = static_cast<unsigned char>(x >> 8);
+    }
+    return b;
+}
+
+std::vector<int> scores_of(const Bytes& b) {
+    std::vector<int> s;
+    for (std::size_t r = 0; r + 17 <= b.size(); r += 17)
+        s.push_back(static_cast<std::int16_t>(b[r + 15] | (b[r + 16] << 8)));
+    return s;
+}
+
+std::string name_of(const Bytes& b, int r) {
+    const char* n = reinterpret_cast<const char*>(&b[r * 17]);
+    return std::string(n, strnlen(n, 15));
+}
+
+int px(int x, int y) { return ega::page(ega::active_page())[y * SCREEN_W + x]; }
+
+int glyph_bits(std::string_view s) {
+    int n = 0;
+    for (unsigned char c : s)
+        for (int row = 0; row < 8; ++row) n += __builtin_popcount(ega::font()[c * 8 + row]);
+    return n;
+}
+
+int lit_pixels() {
+    int n = 0;
+    for (auto v : ega::page(ega::active_page())) n += v != 0;
+    return n;
+}
+
+// The text's glyph bits in `colour`, every other pixel of its cells black.
+testing::AssertionResult text_at(int x, int y, std::string_view s, int colour) {
+    const auto& font = ega::font();
+    for (std::size_t k = 0; k < s.size(); ++k)
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col) {
+                const bool set = font[static_cast<unsigned char>(s[k]) * 8 + row] & (0x80 >> col);
+                const int cx = x + 8 * static_cast<int>(k) + col, cy = y + row;
+                if (px(cx, cy) != (set ? colour : 0))
+                    return testing::AssertionFailure()
+                           << "character " << k << " of \"" << s << "\": pixel (" << cx << ", " << cy
+                           << ") is " << px(cx, cy) << ", want " << (set ? colour : 0);
+            }
+    return testing::AssertionSuccess();
+}
+
+// Nothing lit in the rectangle (inclusive).
+testing::AssertionResult blank(int l, int t, int r, int b) {
+    for (int y = t; y <= b; ++y)
+        for (int x = l; x <= r; ++x)
+            if (px(x, y) != 0) return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is lit";
+    return testing::AssertionSuccess();
+}
+
+class Records : public testing::Test {
+protected:
+    void SetUp() override {
+        script::reset();
+        int driver = 3, mode = 1;
+        initgraph(&driver, &mode, "");
+        char tmpl[] = "/tmp/razgadka-records-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        setenv("RAZGADKA_DRIVE_A", dir.c_str(), 1);
+        file = dir / "records.txt";
+    }
+    void TearDown() override {
+        unsetenv("RAZGADKA_DRIVE_A");
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir, ec);
+    }
+
+    void put(const Bytes& b) {
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                                     static_cast<std::streamsize>(b.size()));
+    }
+    Bytes get() const {
+        std::ifstream in(file, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    // Everything in the folder but the records file itself.
+    std::vector<std::string> strays() const {
+        std::vector<std::string> s;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename() != "records.txt") s.push_back(e.path().filename().string());
+        return s;
+    }
+
+    // A win on row `row` with `pegs` places; the score screen's key, then
+    // the name typed (if any) and Enter.
+    void win(int row, int pegs, const char* name = nullptr) {
+        hod = static_cast<std::int16_t>(row);
+        dif = static_cast<std::int16_t>(pegs);
+        script::key(' ');
+        if (name) {
+            script::keys(name);
+            script::key(13);
+        }
+        records();
+        EXPECT_EQ(script::keys_left(), 0u);
+    }
+
+    fs::path dir, file;
+};
+
+// ---- the table after a win ------------------------------------------------
+
+struct Insertion {
+    const char* what;
+    std::vector<int> before;  // scores in the file; empty: no file
+    int row, pegs;            // the win: (15 - row) * pegs * 10
+    std::vector<int> after;
+    int place;                // where the new name lands
+};
+
+class RecordsInsertion : public Records, public testing::WithParamInterface<Insertion> {};
+
+TEST_P(RecordsInsertion, NewScoreGoesBelowEqualOnesAndTheLastDrops) {
+    const Insertion& c = GetParam();
+    if (!c.before.empty()) {
+        std::vector<Entry> t;
+        for (std::size_t i = 0; i < c.before.size(); ++i) t.push_back({"old" + std::to_string(i), c.before[i]});
+        put(table_bytes(t));
+    }
+    win(c.row, c.pegs, "New");
+    const Bytes b = get();
+    ASSERT_EQ(b.size(), 170u);
+    EXPECT_EQ(scores_of(b), c.after);
+    EXPECT_EQ(name_of(b, c.place), "New");
+    // The others keep their order.
+    int old = 0;
+    for (int r = 0; r < 10; ++r) {
+        if (r == c.place) continue;
+        const bool had = static_cast<std::size_t>(old) < c.before.size();
+        EXPECT_EQ(name_of(b, r), had ? "old" + std::to_string(old) : "") << "place " << r;
+        ++old;
+    }
+    EXPECT_TRUE(strays().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, RecordsInsertion,
+    testing::Values(
+        Insertion{"no_file", {}, 0, 6, {900, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+        Insertion{"best", {800, 700, 600, 500, 400, 300, 200, 100, 90, 80}, 0, 6,
+                  {900, 800, 700, 600, 500, 400, 300, 200, 100, 90}, 0},
+        Insertion{"equal_goes_below", {900, 800, 700, 600, 500, 400, 300, 200, 100, 50}, 5, 6,
+                  {900, 800, 700, 600, 600, 500, 400, 300, 200, 100}, 4},
+        Insertion{"beats_only_the_last", {900, 800, 700, 600, 500, 400, 300, 200, 100, 50}, 14, 6,
+                  {900, 800, 700, 600, 500, 400, 300, 200, 100, 60}, 9},
+        Insertion{"free_places", {750, 600}, 14, 4, {750, 600, 40, 0, 0, 0, 0, 0, 0, 0}, 2},
+        Insertion{"negative_scores", {300, -5, -100, -32768, 0, 0, 0, 0, 0, -1}, 14, 5,
+                  {300, 50, -5, -100, -32768, 0, 0, 0, 0, 0}, 1}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(Records, ScoreThatOnlyEqualsTheLastLeavesTheFileAlone) {
+    const Bytes old = table_bytes({{"a", 900}, {"b", 800}, {"c", 700}, {"d", 600}, {"e", 500},
+                                   {"f", 400}, {"g", 300}, {"h", 200}, {"i", 100}, {"j", 60}});
+    put(old);
+    struct stat st0 {};
+    ASSERT_EQ(stat(file.c_str(), &st0), 0);
+    // Only the score screen's key: a name screen would wait for more.
+    win(14, 6);
+    struct stat st1 {};
+    ASSERT_EQ(stat(file.c_str(), &st1), 0);
+    EXPECT_EQ(get(), old);
+    EXPECT_EQ(st1.st_ino, st0.st_ino);
+    EXPECT_EQ(st1.st_mtim.tv_sec, st0.st_mtim.tv_sec);
+    EXPECT_EQ(st1.st_mtim.tv_nsec, st0.st_mtim.tv_nsec);
+    EXPECT_TRUE(strays().empty());
+    EXPECT_TRUE(text_at(250, 10, "Лучшие достижения:"_cp, 12));
+}
+
+TEST_F(Records, FileBytesAfterAWin) {
+    // Place 1 held a longer name: the shorter one moved onto it keeps the
+    // rest of the old bytes after its zero, as the game always wrote it.
+    Bytes old = table_bytes({{"Alexander", 750}, {"Bo", 600}, {"Maximilianovich", 500}});
+    put(old);
+    win(0, 5, "Ivan");  // 750: below the equal 750
+    const Bytes b = get();
+    ASSERT_EQ(b.size(), 170u);
+    Bytes want(170, 0);
+    const auto rec = [&](int r, const char* name15, int score) {
+        std::memcpy(&want[r * 17], name15, 15);
+        want[r * 17 + 15] = static_cast<unsigned char>(score & 0xFF);
+        want[r * 17 + 16] = static_cast<unsigned char>((score >> 8) & 0xFF);
+    };
+    rec(0, "Alexander\0\0\0\0\0", 750);
+    rec(1, "Ivan\0\0\0\0\0\0\0\0\0\0", 0x02EE);  // 750 = EE 02
+    rec(2, "Bo\0imilianovich", 600);            // "Bo\0" over "Maximilianovich"
+    rec(3, "Maximilianovich", 500);
+    EXPECT_EQ(b, want);
+    EXPECT_EQ(b[1 * 17 + 15], 0xEE);
+    EXPECT_EQ(b[1 * 17 + 16], 0x02);
+}
+
+TEST_F(Records, ShortFileFillsAsFarAsItReaches) {
+    Bytes b = table_bytes({{"Anna", 600}, {"Boris", 500}});
+    b.resize(17 + 15);  // Anna whole; Boris's name, not his score
+    put(b);
+    win(14, 4, "Vera");
+    EXPECT_EQ(scores_of(get()), (std::vector<int>{600, 40, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(name_of(get(), 1), "Vera");
+    EXPECT_EQ(name_of(get(), 2), "Boris");
+}
+
+TEST_F(Records, LongerFileIsReadToItsFirst170BytesAndWrittenAs170) {
+    Bytes b = table_bytes({{"Anna", 600}});
+    b.insert(b.end(), 1000, 0x7F);
+    put(b);
+    win(0, 6, "Z");
+    const Bytes got = get();
+    EXPECT_EQ(got.size(), 170u);
+    EXPECT_EQ(scores_of(got), (std::vector<int>{900, 600, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(Records, NameEntryTakesAnyKeyButNotTheHalvesOfAnExtendedOne) {
+    hod = 0;
+    dif = 4;
+    script::ext(75);  // the score screen's key: its scan code must not type "K"
+    script::keys("Иван 2"_cp);
+    script::ext(77);
+    script::key(13);
+    records();
+    EXPECT_EQ(name_of(get(), 0), std::string("Иван 2"_cp));
+}
+
+TEST_F(Records, EmptyNameStillEntersTheScore) {
+    win(0, 4, "");
+    EXPECT_EQ(name_of(get(), 0), "");
+    EXPECT_EQ(scores_of(get())[0], 600);
+}
+
+// ---- when the write cannot be done ---------------------------------------
+
+TEST_F(Records, FolderThatCannotBeCreatedWritesNothing) {
+    std::ofstream(dir / "plain").put('x');
+    setenv("RAZGADKA_DRIVE_A", (dir / "plain" / "a").c_str(), 1);
+    win(0, 6, "Ivan");
+    EXPECT_FALSE(fs::exists(dir / "plain" / "a"));
+    EXPECT_EQ(getcolor(), 14);
+    EXPECT_TRUE(text_at(320, 175, "Рекорды пока отсутствуют"_cp, 14));
+}
+
+TEST_F(Records, MissingFolderIsMadeForTheFirstRecord) {
+    setenv("RAZGADKA_DRIVE_A", (dir / "new").c_str(), 1);
+    win(0, 6, "Ivan");
+    std::ifstream in(dir / "new" / "records.txt", std::ios::binary);
+    const Bytes b(std::istreambuf_iterator<char>(in), {});
+    ASSERT_EQ(b.size(), 170u);
+    EXPECT_EQ(name_of(b, 0), "Ivan");
+}
+
+TEST_F(Records, DiskFullDuringTheWriteKeepsTheOldTable) {
+    const Bytes old = table_bytes({{"Anna", 600}, {"Boris", 500}});
+    put(old);
+    // Files may grow to 100 bytes only: the new table fails half-written.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* oldsig = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    win(0, 6, "Ivan");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldsig);
+
+    EXPECT_EQ(get(), old);
+    EXPECT_TRUE(strays().empty()) << strays()[0];
+    EXPECT_TRUE(text_at(150, 30, "Anna", 12));  // the screen shows what is on disk
+}
+
+TEST_F(Records, RecordsFileThatIsAFolderIsLeftAlone) {
+    fs::create_directories(file / "inside");
+    win(0, 6, "Ivan");
+    EXPECT_TRUE(fs::is_directory(file / "inside"));
+    EXPECT_TRUE(strays().empty());
+    EXPECT_TRUE(text_at(320, 175, "Рекорды пока отсутствуют"_cp, 14));
+}
+
+// ---- the screens ----------------------------------------------------------
+
+TEST_F(Records, NoFileShowsOnlyTheMessageInTheColourInForce) {
+    setfillstyle(1, 4);
+    bar(0, 0, 639, 349);  // whatever was on the page goes
+    setcolor(9);
+    printrecords();
+    EXPECT_TRUE(text_at(320, 175, "Рекорды пока отсутствуют"_cp, 9));
+    EXPECT_EQ(lit_pixels(), glyph_bits("Рекорды пока отсутствуют"_cp));
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(Records, TableScreen) {
+    Bytes b = table_bytes({{"Иван Петрович"_cp, 900}, {"Abcdefghijklmn", 750}, {"", 0}, {"neg", -40},
+                           {"min", -1000}, {"max", 32767}});
+    std::memcpy(&b[6 * 17], "ABCDEFGHIJKLMNO", 15);  // no zero byte at all
+    b[6 * 17 + 15] = '7';                            // score bytes that look like text
+    b[6 * 17 + 16] = '7';
+    put(b);
+    setcolor(9);
+    printrecords();
+
+    EXPECT_TRUE(text_at(250, 10, "Лучшие достижения:"_cp, 12));
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"Иван Петрович"_cp, "900"}, {"Abcdefghijklmn", "750"}, {"", "0"}, {"neg", "-40"},
+        {"min", "-1000"}, {"max", "32767"}, {"ABCDEFGHIJKLMNO", "14135"}, {"", "0"}, {"", "0"}, {"", "0"}};
+    for (int i = 0; i < 10; ++i) {
+        const int y = 30 + 30 * i;
+        SCOPED_TRACE("row " + std::to_string(i));
+        EXPECT_TRUE(text_at(150, y, rows[i].first, 12));
+        EXPECT_TRUE(blank(150 + 8 * static_cast<int>(rows[i].first.size()), y, 314, y + 7));
+        EXPECT_TRUE(text_at(450, y, rows[i].second, 12));
+        EXPECT_TRUE(blank(450 + 8 * static_cast<int>(rows[i].second.size()), y, 494, y + 7));
+    }
+    // The frame: outer and inner rectangles, the title rule, the column rule
+    // down to the outer frame.
+    for (auto [x, y] : {std::pair{132, 0}, {498, 0}, {132, 323}, {498, 323}, {135, 3}, {495, 3}, {135, 320},
+                        {495, 320}, {300, 22}, {135, 22}, {495, 22}, {315, 22}, {315, 321}, {315, 323},
+                        {132, 200}, {498, 200}, {300, 0}, {300, 323}})
+        EXPECT_EQ(px(x, y), 12) << x << "," << y;
+    EXPECT_EQ(px(315, 20), 0);
+    EXPECT_EQ(px(134, 2), 0);
+    EXPECT_TRUE(blank(0, 0, 131, 349));
+    EXPECT_TRUE(blank(499, 0, 639, 349));
+    EXPECT_TRUE(blank(132, 324, 498, 349));
+    EXPECT_EQ(getcolor(), 12);
+}
+
+TEST_F(Records, ScoreScreenThenNameScreen) {
+    std::vector<std::function<void()>> checks = {
+        [] {
+            // The score screen, waiting for its key.
+            for (auto [x, y] : {std::pair{290, 165}, {453, 203}}) EXPECT_EQ(px(x, y), 10);
+            EXPECT_TRUE(text_at(330, 175, "Вы набрали: "_cp, 14));
+            EXPECT_TRUE(text_at(305, 185, "60", 14));
+            EXPECT_TRUE(blank(321, 185, 329, 192));  // a two-digit score leaves a gap
+            EXPECT_TRUE(text_at(330, 185, " из 900 очков."_cp, 14));
+            script::key(' ');
+        },
+        [] {
+            // The name screen, cleared, waiting for the name.
+            EXPECT_TRUE(text_at(300, 175, "Введите ваше имя:"_cp, 14));
+            EXPECT_TRUE(blank(305, 185, 420, 192));
+            EXPECT_EQ(px(287, 162), 10);
+            EXPECT_EQ(lit_pixels(), glyph_bits("Введите ваше имя:"_cp) + 2 * (161 + 36) + 2 * (167 + 42) - 8);
+            script::keys("Ya");
+        },
+        [] {
+            EXPECT_TRUE(text_at(310, 185, "Ya", 14));
+            script::key(13);
+        }};
+    std::size_t n = 0;
+    script::on_wait([&] {
+        if (n < checks.size()) checks[n++]();
+    });
+    hod = 14;
+    dif = 6;
+    records();
+    EXPECT_EQ(n, checks.size());
+    EXPECT_TRUE(text_at(150, 30, "Ya", 12));
+    EXPECT_TRUE(text_at(450, 30, "60", 12));
+}
+
+TEST_F(Records, ThreeDigitScoreRunsIntoTheText) {
+    int waits = 0;
+    script::on_wait([&] {
+        if (++waits > 1) return;
+        EXPECT_TRUE(text_at(305, 185, "900", 14));
+        EXPECT_TRUE(text_at(330, 185, " из 900 очков."_cp, 14));
+    });
+    hod = 0;
+    dif = 6;
+    EXPECT_THROW(records(), script::OutOfKeys);
+    EXPECT_EQ(waits, 1);
+}
+
+}  // namespace
