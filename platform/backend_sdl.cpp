@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/cp866.h"
@@ -183,20 +184,30 @@ constexpr std::array<KeyCode, 27> CONTROL_KEYS = {{
     {SDL_SCANCODE_F12, key(134, 0)},
 }};
 
-// The keypad with Num Lock off; with it on, these keys arrive as text.
-constexpr std::array<KeyCode, 11> KEYPAD = {{
-    {SDL_SCANCODE_KP_7, key(71, 0)},
-    {SDL_SCANCODE_KP_8, key(72, 0)},
-    {SDL_SCANCODE_KP_9, key(73, 0)},
-    {SDL_SCANCODE_KP_4, key(75, 0)},
-    {SDL_SCANCODE_KP_5, key(76, 0)},
-    {SDL_SCANCODE_KP_6, key(77, 0)},
-    {SDL_SCANCODE_KP_1, key(79, 0)},
-    {SDL_SCANCODE_KP_2, key(80, 0)},
-    {SDL_SCANCODE_KP_3, key(81, 0)},
-    {SDL_SCANCODE_KP_0, key(82, 0)},
-    {SDL_SCANCODE_KP_PERIOD, key(83, 0)},
+// The keypad gives a cursor key's code, or with Num Lock on its digit.
+struct KeypadKey {
+    SDL_Scancode sdl;
+    std::uint16_t bios;
+    char digit;
+};
+constexpr std::array<KeypadKey, 11> KEYPAD = {{
+    {SDL_SCANCODE_KP_7, key(71, 0), '7'},
+    {SDL_SCANCODE_KP_8, key(72, 0), '8'},
+    {SDL_SCANCODE_KP_9, key(73, 0), '9'},
+    {SDL_SCANCODE_KP_4, key(75, 0), '4'},
+    {SDL_SCANCODE_KP_5, key(76, 0), '5'},
+    {SDL_SCANCODE_KP_6, key(77, 0), '6'},
+    {SDL_SCANCODE_KP_1, key(79, 0), '1'},
+    {SDL_SCANCODE_KP_2, key(80, 0), '2'},
+    {SDL_SCANCODE_KP_3, key(81, 0), '3'},
+    {SDL_SCANCODE_KP_0, key(82, 0), '0'},
+    {SDL_SCANCODE_KP_PERIOD, key(83, 0), '.'},
 }};
+
+// A keypad key is queued as its cursor code at once; when its digit follows
+// as text (Num Lock on), the digit takes the code's place. SDL's own idea of
+// the Num Lock state can be stale; the text that comes, or not, cannot.
+const KeypadKey* last_keypad = nullptr;
 
 template <std::size_t N>
 int lookup(const std::array<KeyCode, N>& table, SDL_Scancode s) {
@@ -206,22 +217,39 @@ int lookup(const std::array<KeyCode, N>& table, SDL_Scancode s) {
 }
 
 void key_down(const SDL_KeyboardEvent& e) {
+    last_keypad = nullptr;
     const SDL_Scancode s = e.keysym.scancode;
     const bool enter = s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER;
     if (enter && (e.keysym.mod & KMOD_ALT)) {
         if (!e.repeat) toggle_fullscreen();
         return;
     }
-    int code = lookup(CONTROL_KEYS, s);
-    if (code < 0 && !(e.keysym.mod & KMOD_NUM)) code = lookup(KEYPAD, s);
+    if (const int code = lookup(CONTROL_KEYS, s); code >= 0) {
+        keys.push_back(static_cast<std::uint16_t>(code));
+        return;
+    }
+    for (const KeypadKey& k : KEYPAD)
+        if (k.sdl == s) {
+            keys.push_back(k.bios);
+            last_keypad = &k;
+            return;
+        }
     // Printable keys, modifiers and the rest give nothing here: their
     // characters come with the text event, so none is delivered twice.
-    if (code >= 0) keys.push_back(static_cast<std::uint16_t>(code));
+}
+
+// The keypad's digit, when the text is the one its key gives.
+bool replaces_keypad_code(const KeypadKey* k, int c) {
+    if (!k || keys.empty() || keys.back() != k->bios) return false;
+    if (c != k->digit && !(k->digit == '.' && c == ',')) return false;
+    keys.back() = key(0, c);
+    return true;
 }
 
 // Text comes as UTF-8; the game reads code page 866. What the code page
 // lacks, and control characters, are dropped.
 void text_input(const char* text) {
+    const KeypadKey* keypad = std::exchange(last_keypad, nullptr);
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     while (*p) {
         unsigned u = *p;
@@ -253,7 +281,8 @@ void text_input(const char* text) {
         }
         if (broken) continue;
         const int c = cp866::from_unicode(u);
-        if (c >= 0x20 && c != 0x7F) keys.push_back(key(0, c));
+        if (c < 0x20 || c == 0x7F) continue;
+        if (!replaces_keypad_code(std::exchange(keypad, nullptr), c)) keys.push_back(key(0, c));
     }
 }
 
@@ -548,7 +577,7 @@ std::uint16_t next_key() {
         SDL_Event e;
         // While the device is open, wake now and then to close it.
         if (sdl.device.id ? SDL_WaitEventTimeout(&e, 250) : SDL_WaitEvent(&e)) handle(e);
-        close_idle_audio();
+        pump();  // the text event that belongs to this key
     }
     const std::uint16_t k = keys.front();
     keys.pop_front();
