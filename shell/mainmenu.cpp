@@ -1,5 +1,114 @@
-// (to be written)
+// Start-up and the main-menu loop: one animation frame per pass, drawn on
+// the hidden page and then shown.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "game/game.h"
 #include "platform/console.h"
+#include "platform/graphics.h"
 #include "shell/shell.h"
+#include "sphere/sphere.h"
+
+// p wraps after 32767, and -32768 is even: the pages still alternate.
 int frame_page() { return p & 1; }
-void mainmenu() { quit(1); }
+
+namespace {
+
+// The saved blank sphere area. Obtained once and kept for the whole run;
+// a second start-up (the tests run it again and again) reuses it.
+std::unique_ptr<std::uint8_t[]> ptr;
+unsigned size = 0;
+
+void action(std::int16_t flag, int page) {
+    switch (flag) {
+    case 0:
+        newgame();  // shows the frame's page itself
+        cleardevice();
+        break;
+    case 1:
+        setvisualpage(page);
+        cleardevice();
+        loadaction();
+        cleardevice();
+        break;
+    case 2:
+        setvisualpage(page);
+        cleardevice();
+        deleteaction();
+        cleardevice();
+        break;
+    case 3:
+        setvisualpage(page);
+        printrecords();
+        getch();
+        cleardevice();
+        break;
+    case 4:
+        setvisualpage(page);
+        cleardevice();
+        spravka();  // clears the page when it is done
+        break;
+    default:
+        quit(1);
+    }
+}
+
+}  // namespace
+
+void mainmenu() {
+    // The records and help files live there; a failure shows later as a
+    // missing file, which the game already handles.
+    prepare_drive_a();
+    install_help();
+
+    int driver = 3, mode = 1;
+    initgraph(&driver, &mode, "");
+    const int errorcode = graphresult();
+    if (errorcode != grOk) {
+        std::printf("Graphics error: %s\n", grapherrormsg(errorcode));
+        std::printf("Press any key to halt:");
+        std::fflush(stdout);
+        getch();
+        quit(1);
+    }
+    setbkcolor(0);
+    cleardevice();
+
+    r = 60;
+    g = 0.2;
+    p = 0;
+    dalpha = 0.05;
+    alpha = -0.05;
+
+    size = imagesize(40, 70, 270, 285);
+    if (!ptr) ptr = std::make_unique<std::uint8_t[]>(size);
+    getimage(40, 70, 270, 285, ptr.get());
+
+    std::int16_t flag = 0;
+    menu(flag);
+    std::uint8_t ch = 0;
+
+    for (;;) {
+        const int page = frame_page();
+        setactivepage(page);
+        if (bioskey(1) != 0) {
+            ch = static_cast<std::uint8_t>(bioskey(0) & 0xFF);
+            if (ch == 13)
+                action(flag, page);
+            else if (ch == '2')
+                flag = flag == 5 ? 0 : static_cast<std::int16_t>(flag + 1);
+            else if (ch == '8')
+                flag = flag == 0 ? 5 : static_cast<std::int16_t>(flag - 1);
+        }
+        putimage(40, 70, ptr.get(), 0);
+        menu(flag);
+        karkas(g, g, alpha);
+        alpha = dalpha + alpha;
+        setvisualpage(page);
+        // The original ran as fast as the machine drew; a steady rate keeps
+        // the sphere turning at one speed everywhere.
+        frame_pace(30);
+        p = static_cast<std::int16_t>(p + 1);
+    }
+}

@@ -1,6 +1,46 @@
-// (to be written)
+// The two rotations of the title sphere as 4x4 matrices over homogeneous
+// points. Each rotation builds its matrix again from the angle.
+#include <cmath>
+
 #include "sphere/sphere.h"
-void makerz(double (*)[4], double) {}
-void makerx(double (*)[4], double) {}
-void rotatez(double*, double (*)[4], double) {}
-void rotatex(double*, double (*)[4], double) {}
+
+void makerz(double (*ar)[4], double a) {
+    const double c = std::cos(a), s = std::sin(a);
+    ar[0][0] = c;   ar[0][1] = -s;  ar[0][2] = 0.0; ar[0][3] = 0.0;
+    ar[1][0] = s;   ar[1][1] = c;   ar[1][2] = 0.0; ar[1][3] = 0.0;
+    ar[2][0] = 0.0; ar[2][1] = 0.0; ar[2][2] = 1.0; ar[2][3] = 0.0;
+    ar[3][0] = 0.0; ar[3][1] = 0.0; ar[3][2] = 0.0; ar[3][3] = 1.0;
+}
+
+void makerx(double (*ar)[4], double a) {
+    const double c = std::cos(a), s = std::sin(a);
+    ar[0][0] = 1.0; ar[0][1] = 0.0; ar[0][2] = 0.0; ar[0][3] = 0.0;
+    ar[1][0] = 0.0; ar[1][1] = c;   ar[1][2] = -s;  ar[1][3] = 0.0;
+    ar[2][0] = 0.0; ar[2][1] = s;   ar[2][2] = c;   ar[2][3] = 0.0;
+    ar[3][0] = 0.0; ar[3][1] = 0.0; ar[3][2] = 0.0; ar[3][3] = 1.0;
+}
+
+namespace {
+
+// The point is replaced in place, so every new coordinate is taken from a
+// copy of the old one.
+void transform(double* ar1, double (*ar2)[4]) {
+    const double old[4] = {ar1[0], ar1[1], ar1[2], ar1[3]};
+    for (int i = 0; i < 4; ++i) {
+        double sum = 0.0;
+        for (int j = 0; j < 4; ++j) sum += ar2[i][j] * old[j];
+        ar1[i] = sum;
+    }
+}
+
+}  // namespace
+
+void rotatez(double* ar1, double (*ar2)[4], double alpha) {
+    makerz(rz, alpha);
+    transform(ar1, ar2);
+}
+
+void rotatex(double* ar1, double (*ar2)[4], double alpha) {
+    makerx(rx, alpha);
+    transform(ar1, ar2);
+}
