@@ -1,0 +1,350 @@
+// The main menu's file actions through the scripted backend: loading and
+// deleting a saved game, the help page, and the help file put in place.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/game.h"
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/graphics.h"
+#include "platform/script.h"
+#include "shell/shell.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int px(int x, int y) { return ega::page(ega::active_page())[y * SCREEN_W + x]; }
+
+// The body of a ball, away from its white highlight.
+int ball_at(int x, int y) { return px(x - 5, y + 3); }
+
+// The text's glyph bits in `colour`, every other pixel of its cells black.
+testing::AssertionResult text_at(int x, int y, std::string_view s, int colour) {
+    const auto& font = ega::font();
+    for (std::size_t k = 0; k < s.size(); ++k)
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col) {
+                const bool set = font[static_cast<unsigned char>(s[k]) * 8 + row] & (0x80 >> col);
+                const int cx = x + 8 * static_cast<int>(k) + col, cy = y + row;
+                if (px(cx, cy) != (set ? colour : 0))
+                    return testing::AssertionFailure() << "character " << k << " of the text at (" << x << ", " << y
+                                                       << "): pixel (" << cx << ", " << cy << ") is " << px(cx, cy);
+            }
+    return testing::AssertionSuccess();
+}
+
+// Pixels that are not black in the rectangle, by default whole rows.
+int lit(int top, int bottom, int left = 0, int right = SCREEN_W - 1) {
+    int n = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) n += px(x, y) != 0;
+    return n;
+}
+
+std::string read_file(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+void write_file(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
+
+// Three rows played at difficulty 2, two balls of the fourth row entered.
+const std::vector<int>& midgame() {
+    static const std::vector<int> v = [] {
+        std::vector<int> n;
+        const int markers[3][6] = {{8, 15, 2, 2, 2, 2}, {2, 2, 2, 2, 2, 2}, {8, 8, 15, 15, 2, 2}};
+        const int colours[3][6] = {{3, 3, 2, 2, 2, 0}, {6, 6, 7, 7, 8, 0}, {3, 1, 1, 4, 6, 0}};
+        for (int i = 0; i < ROWS; ++i)
+            for (int j = 0; j < PLACES; ++j) n.push_back(i < 3 ? markers[i][j] : 2);
+        for (int i = 0; i < ROWS; ++i)
+            for (int j = 0; j < PLACES; ++j) n.push_back(i < 3 ? colours[i][j] : 0);
+        n.push_back(3);
+        n.insert(n.end(), {3, 1, 4, 1, 5, 2, 7, 8, 36, 26, 6, 0, 2, 5, 1});
+        return n;
+    }();
+    return v;
+}
+
+std::string text(const std::vector<int>& v) {
+    std::string s;
+    for (int x : v) s += std::to_string(x) + "\r\n";  // as the DOS game wrote it
+    return s;
+}
+
+// Another game in the state, to see what a refused load leaves alone.
+void other_state() {
+    for (auto& row : mhelp)
+        for (auto& x : row) x = EMPTY_MARKER;
+    for (auto& row : mcol)
+        for (auto& x : row) x = 0;
+    hod = 9, fl = 1, dif = 6, soun = 0;
+    for (int j = 0; j < 6; ++j) mcomb[j] = 8, mtemp[j] = static_cast<std::int16_t>(j == 0 ? 4 : 0);
+}
+
+bool is_other_state() {
+    return hod == 9 && fl == 1 && dif == 6 && soun == 0 && mcomb[0] == 8 && mtemp[0] == 4 && mhelp[0][0] == 2;
+}
+
+// The shipped help file, beside this source in the tree.
+fs::path shipped_help() { return fs::path(__FILE__).parent_path().parent_path() / "assets" / "help.txt"; }
+
+class Files : public testing::Test {
+protected:
+    fs::path home, dir, drive;
+
+    void SetUp() override {
+        script::reset();
+        std::string why;
+        backend::open(why);
+        int driver = 3, mode = 1;
+        initgraph(&driver, &mode, "");
+        home = fs::current_path();
+        char tmpl[] = "/tmp/razgadka-files-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        fs::current_path(dir);
+        drive = dir / "drive-a";
+        setenv("RAZGADKA_DRIVE_A", drive.c_str(), 1);
+        other_state();
+    }
+    void TearDown() override {
+        fs::current_path(home);
+        fs::remove_all(dir);
+        unsetenv("RAZGADKA_DRIVE_A");
+    }
+
+    // Runs `action` with `typed` queued; at its first wait for a key `check`
+    // looks at the screen, then a key without a character answers. Returns
+    // how often it waited.
+    static int run(void (*action)(), const std::string& typed, const std::function<void()>& check) {
+        script::keys(typed);
+        int waits = 0;
+        script::on_wait([&] {
+            if (++waits > 1) return;
+            check();
+            script::ext(75);
+        });
+        try {
+            action();
+        } catch (const script::OutOfKeys&) {
+            ADD_FAILURE() << "waited again";
+        }
+        script::on_wait(nullptr);
+        // The scan code went with its 0: the next key is the next key.
+        script::key('z');
+        EXPECT_EQ(getch(), 'z');
+        return waits;
+    }
+};
+
+void message_shown(const char* text) {
+    EXPECT_TRUE(text_at(313, 180, text, 14));
+    EXPECT_EQ(px(290, 165), 10) << "the frame";
+    EXPECT_EQ(px(453, 203), 10) << "the frame";
+    EXPECT_EQ(lit(175, 179, 291, 449), 0) << "the prompt was cleared away";
+}
+
+struct Refused {
+    const char* what;
+    const char* file;  // nullptr: there is none
+    const char* message;
+};
+
+class FilesLoadRefused : public Files, public testing::WithParamInterface<Refused> {};
+
+TEST_P(FilesLoadRefused, MessageAndStateUntouched) {
+    if (GetParam().file) write_file("game.txt", GetParam().file);
+    const char* message = GetParam().message;
+    EXPECT_EQ(run(loadaction, "game\r", [&] { message_shown(message); }), 1);
+    EXPECT_TRUE(is_other_state());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FilesLoadRefused,
+                         testing::Values(Refused{"missing", nullptr, "Файл не найден!"_cp},
+                                         Refused{"damaged", "2\n2\n2\n", "Файл повреждён!"_cp},
+                                         Refused{"a_note", "Купить хлеба"_cp, "Файл повреждён!"_cp}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(Files, LoadResumesTheGameWhereItWas) {
+    write_file("mid.txt", text(midgame()));
+    script::keys("mid\r");
+    int waits = 0;
+    script::on_wait([&] {
+        ++waits;
+        EXPECT_EQ(hod, 3);
+        EXPECT_EQ(fl, 2);
+        // The three rows with their markers, then the two balls of the fourth.
+        const int colours[3][5] = {{3, 3, 2, 2, 2}, {6, 6, 7, 7, 8}, {3, 1, 1, 4, 6}};
+        const int markers[3][4] = {{8, 15, 0, 0}, {0, 0, 0, 0}, {8, 8, 15, 15}};
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 5; ++j) EXPECT_EQ(ball_at(194 + 24 * j, 320 - 21 * i), colours[i][j]) << i << "," << j;
+            for (int j = 0; j < 4; ++j) EXPECT_EQ(ball_at(150 - 24 * j, 320 - 21 * i), markers[i][j]) << i << "," << j;
+        }
+        EXPECT_EQ(ball_at(194, 257), 7);
+        EXPECT_EQ(ball_at(218, 257), 8);
+        EXPECT_EQ(ball_at(242, 257), 0) << "place 2 of the row is still to come";
+        script::key('q');
+    });
+    try {
+        loadaction();
+        ADD_FAILURE() << "the game did not run";
+    } catch (const script::Exit&) {
+    }
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(dif, 5);
+    EXPECT_EQ(mtemp[2], 36);
+}
+
+TEST_F(Files, DeleteASavedGameAtOnce) {
+    write_file("old.txt", text(midgame()));
+    script::keys("old\r");
+    deleteaction();  // no key waited for
+    EXPECT_FALSE(fs::exists("old.txt"));
+    EXPECT_TRUE(is_other_state());
+}
+
+struct Kept {
+    const char* what;
+    void (*make)();
+};
+
+class FilesDeleteRefused : public Files, public testing::WithParamInterface<Kept> {};
+
+TEST_P(FilesDeleteRefused, NotFoundAndLeftAlone) {
+    GetParam().make();
+    const bool existed = fs::exists("keep.txt");
+    const std::string before = fs::is_regular_file("keep.txt") ? read_file("keep.txt") : "";
+    EXPECT_EQ(run(deleteaction, "keep\r", [] { message_shown("Файл не найден!"_cp); }), 1);
+    EXPECT_EQ(fs::exists("keep.txt"), existed);
+    if (fs::is_regular_file("keep.txt")) {
+        EXPECT_EQ(read_file("keep.txt"), before);
+    }
+    EXPECT_TRUE(is_other_state());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FilesDeleteRefused,
+    testing::Values(Kept{"missing", [] {}},
+                    Kept{"a_note", [] { write_file("keep.txt", "Ваня: позвонить в четверг\r\n"_cp); }},
+                    Kept{"almost_a_game", [] { write_file("keep.txt", text(midgame()) + "P.S.\r\n"); }},
+                    Kept{"a_folder", [] { fs::create_directory("keep.txt"); }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// The help page: what the file holds, drawn from y = 10, 10 pixels a line.
+class Help : public Files {
+protected:
+    void show(const std::function<void()>& check) {
+        EXPECT_EQ(run(spravka, "", check), 1);
+        EXPECT_EQ(lit(0, SCREEN_H - 1), 0) << "the page is cleared after the key";
+    }
+    void help(const std::string& s) {
+        fs::create_directories(drive);
+        write_file(drive / "help.txt", s);
+    }
+};
+
+TEST_F(Help, FirstThirtyFourLinesInYellow) {
+    std::string s;
+    for (int k = 1; k <= 40; ++k) s += "line " + std::to_string(k) + "\n";
+    help(s);
+    show([] {
+        for (int k = 1; k <= 34; ++k) EXPECT_TRUE(text_at(0, 10 * k, "line " + std::to_string(k), 14));
+        EXPECT_EQ(lit(0, 9), 0);
+    });
+}
+
+TEST_F(Help, LongLineTakesTwoScreenLines) {
+    const std::string line(100, 'W');
+    help(line + "\nnext\n");
+    show([&] {
+        EXPECT_TRUE(text_at(0, 10, std::string(79, 'W') + " ", 14));
+        EXPECT_TRUE(text_at(0, 20, std::string(21, 'W') + " ", 14));
+        EXPECT_TRUE(text_at(0, 30, "next", 14));
+    });
+}
+
+TEST_F(Help, DosLineEndsAsOneLine) {
+    // 78 characters and CR LF are one line of a DOS text file; the CR is no
+    // character of it, so it neither shows nor pushes the line end to a
+    // screen line of its own.
+    const std::string first(78, 'A');
+    help(first + "\r\n" + "second\r\n" + "\r\n" + "fourth\r\n\x1a" + "after the end\r\n");
+    show([&] {
+        EXPECT_TRUE(text_at(0, 10, first + "  ", 14));
+        EXPECT_TRUE(text_at(0, 20, "second  ", 14));
+        EXPECT_EQ(lit(30, 39), 0);
+        EXPECT_TRUE(text_at(0, 40, "fourth  ", 14));
+        EXPECT_EQ(lit(48, SCREEN_H - 1), 0) << "nothing after Ctrl+Z";
+    });
+}
+
+struct Blank {
+    const char* what;
+    bool exists;
+};
+
+class HelpBlank : public Help, public testing::WithParamInterface<Blank> {};
+
+TEST_P(HelpBlank, EmptyPageWaitsForAKey) {
+    if (GetParam().exists) help("");
+    // Whatever the page held before is the caller's to clear; draw nothing.
+    show([] { EXPECT_EQ(lit(0, SCREEN_H - 1), 0); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Help, HelpBlank, testing::Values(Blank{"empty_file", true}, Blank{"missing_file", false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST(HelpFile, ShippedOneFitsTheScreenInCodePage866) {
+    const std::string s = read_file(shipped_help());
+    ASSERT_FALSE(s.empty()) << shipped_help();
+    ASSERT_EQ(s.back(), '\n');
+    int lines = 0;
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        const auto c = static_cast<unsigned char>(s[k]);
+        // Printable ASCII, the Cyrillic letters of code page 866; no UTF-8.
+        const bool ok = (c >= 0x20 && c < 0x7F) || (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF1);
+        if (c == '\n') {
+            ++lines;
+            // With its line feed a line must fit one read of 79 characters.
+            EXPECT_LE(k - start, 78u) << "line " << lines;
+            start = k + 1;
+        } else {
+            EXPECT_TRUE(ok) << "byte " << k << " is " << static_cast<int>(c);
+        }
+    }
+    EXPECT_LE(lines, 34);
+}
+
+TEST_F(Help, InstalledHelpIsShown) {
+    install_help();
+    ASSERT_EQ(read_file(drive / "help.txt"), read_file(shipped_help()));
+    std::string first = read_file(shipped_help());
+    first = first.substr(0, first.find('\n'));
+    show([&] { EXPECT_TRUE(text_at(0, 10, first, 14)); });
+}
+
+TEST_F(Files, InstallHelpNeverReplacesOne) {
+    fs::create_directories(drive);
+    write_file(drive / "help.txt", "my own notes\n");
+    install_help();
+    EXPECT_EQ(read_file(drive / "help.txt"), "my own notes\n");
+    fs::remove(drive / "help.txt");
+    install_help();
+    EXPECT_EQ(read_file(drive / "help.txt"), read_file(shipped_help()));
+    std::vector<fs::path> in_drive;
+    for (const auto& e : fs::directory_iterator(drive)) in_drive.push_back(e.path().filename());
+    EXPECT_EQ(in_drive, std::vector<fs::path>{"help.txt"}) << "a temporary file was left";
+}
+
+}  // namespace
