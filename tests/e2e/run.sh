@@ -1,2 +1,157 @@
-#!/bin/sh
-echo "e2e: not written yet"
+#!/bin/bash
+# The real game in a real X server (Xvfb): the command line, the start-up
+# failure without a display, the main screen's pixels, the menu keys and the
+# way out.   run.sh path/to/razgadka
+set -u
+
+BIN=$(realpath "${1:?usage: run.sh path/to/razgadka}")
+HERE=$(dirname "$(realpath "$0")")
+PY=/usr/bin/python3
+[ -x "$PY" ] || PY=python3
+
+WORK=$(mktemp -d)
+XVFB_PID=""
+GAME_PID=""
+FAILED=0
+
+cleanup() {
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+pass() { echo "PASS: $*"; }
+fail() { echo "FAIL: $*"; FAILED=1; }
+check() {  # check NAME COMMAND...
+    local name=$1
+    shift
+    if "$@"; then pass "$name"; else fail "$name"; fi
+}
+
+mkdir -p "$WORK/home" "$WORK/drive_a" "$WORK/cwd"
+export HOME="$WORK/home" RAZGADKA_DRIVE_A="$WORK/drive_a" SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8
+cd "$WORK/cwd" || exit 1
+
+# ---- the command line ----
+"$BIN" --help >"$WORK/out" 2>&1
+check "--help exits 0 and prints the usage" [ $? -eq 0 ] 
+check "--help names --scale and --fullscreen" grep -q -- "--scale.*--fullscreen" "$WORK/out"
+"$BIN" --version >"$WORK/out" 2>&1
+check "--version exits 0" [ $? -eq 0 ]
+check "--version prints 'razgadka <version>'" grep -qx "razgadka [0-9][0-9.]*" "$WORK/out"
+for bad in --bogus "--scale 0" "--scale 9" "--scale x" --scale extra; do
+    # shellcheck disable=SC2086
+    timeout 10 "$BIN" $bad >"$WORK/out" 2>"$WORK/err"
+    status=$?
+    check "'$bad' is refused with a usage line" \
+        test "$status" -ne 0 -a "$status" -ne 124 -a ! -s "$WORK/out" -a -s "$WORK/err"
+    grep -q "^Usage: " "$WORK/err" || fail "'$bad': no usage line on stderr"
+done
+
+# ---- no display ----
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$BIN" </dev/null >"$WORK/out" 2>"$WORK/err"
+status=$?
+check "no display: exit status 1" [ "$status" -eq 1 ]
+check "no display: 'Graphics error: <reason>' on a line of its own" \
+    grep -qx "Graphics error: ..*" "$WORK/out"
+check "no display: ends with 'Press any key to halt:'" \
+    "$PY" -c 'import sys; sys.exit(not open(sys.argv[1], "rb").read().endswith(b"\nPress any key to halt:"))' "$WORK/out"
+
+# ---- an X server of our own ----
+command -v Xvfb >/dev/null || { fail "Xvfb is not installed"; exit 1; }
+for n in $(seq $((100 + RANDOM % 100)) 400); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        xdpyinfo -display ":$n" >/dev/null 2>&1 && break
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        break
+    fi
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=""
+done
+[ -n "$XVFB_PID" ] || { fail "no X server could be started"; exit 1; }
+setxkbmap -layout us,ru
+xset r off
+
+# ---- the main screen ----
+start_game() {  # sets GAME_PID and WID
+    "$BIN" --scale 1 >"$WORK/game.out" 2>"$WORK/game.err" &
+    GAME_PID=$!
+    WID=""
+    for _ in $(seq 250); do
+        WID=$(xdotool search --name '^razgadka' 2>/dev/null | head -n 1)
+        [ -n "$WID" ] && break
+        kill -0 "$GAME_PID" 2>/dev/null || break
+        sleep 0.02
+    done
+    if [ -z "$WID" ]; then
+        fail "a window titled 'razgadka' appears"
+        cat "$WORK/game.out" "$WORK/game.err"
+        exit 1
+    fi
+    pass "a window titled 'razgadka' appears"
+}
+
+ends_with_1() {  # ends_with_1 WHAT: the game ends, with status 1, within 5 s
+    for _ in $(seq 250); do
+        kill -0 "$GAME_PID" 2>/dev/null || break
+        sleep 0.02
+    done
+    if kill -0 "$GAME_PID" 2>/dev/null; then
+        fail "$1 ends the game"
+        kill "$GAME_PID"
+        wait "$GAME_PID" 2>/dev/null
+    else
+        wait "$GAME_PID"
+        check "$1 ends the game with status 1" [ $? -eq 1 ]
+    fi
+    GAME_PID=""
+}
+
+start_game
+screen() {  # screen SELECTED: the main screen with that item selected
+    "$PY" "$HERE/mainscreen.py" "$WID" "$1" 5 || FAILED=1
+}
+keys() { xdotool key --window "$WID" "$@"; }
+
+echo "-- at start, 'Новая игра' selected"
+screen 0
+echo "-- after '2'"
+keys 2
+screen 1
+echo "-- after '2' four more times"
+keys 2 2 2 2
+screen 5
+echo "-- after '8', then '2'"
+keys 8
+screen 4
+keys 2
+screen 5
+
+keys Return 2>/dev/null
+ends_with_1 "Enter on 'Выход'"
+
+# ---- the speaker: a ball of colour 1 sounds 262 Hz for 300 ms ----
+echo "-- sound, captured by SDL's disk driver"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/sound.raw" start_game
+screen 0
+keys Return 1 1  # a new game, the easy level, a ball of colour 1
+"$PY" "$HERE/tones.py" "$WORK/sound.raw" 262 13230 5 || FAILED=1
+keys q 2>/dev/null
+ends_with_1 "q in a game"
+
+if [ "$FAILED" -ne 0 ]; then
+    echo "e2e: FAILED"
+    exit 1
+fi
+echo "e2e: all passed"
