@@ -56,9 +56,9 @@ void fill_rect(ega::Page& p, i64 l, i64 t, i64 r, i64 b, int c) {
     t = std::max<i64>(t, 0);
     r = std::min<i64>(r, SCREEN_W - 1);
     b = std::min<i64>(b, SCREEN_H - 1);
+    if (l > r || t > b) return;
     for (i64 y = t; y <= b; ++y)
-        std::fill_n(p.begin() + static_cast<std::ptrdiff_t>(at(l, y)), std::max<i64>(r - l + 1, 0),
-                    static_cast<std::uint8_t>(c));
+        std::fill_n(p.begin() + static_cast<std::ptrdiff_t>(at(l, y)), r - l + 1, static_cast<std::uint8_t>(c));
 }
 
 // round(i * m / n) with halves rounded up, without overflow for any pair of
@@ -92,8 +92,8 @@ Extent extent(int left, int top, int right, int bottom) {
     const i64 l = std::min(left, right), r = std::max(left, right);
     const i64 t = std::min(top, bottom), b = std::max(top, bottom);
     const i64 w = r - l + 1, h = b - t + 1;
-    // 16-bit sizes in the header, and the whole buffer must fit in unsigned.
-    if (w > 0xFFFF || h > 0xFFFF || static_cast<u64>(w * h) + HEADER > 0xFFFFFFFFu) return {l, t, 0, 0};
+    // 16-bit sizes in the header; 65535 x 65535 + 4 bytes still fit in unsigned.
+    if (w > 0xFFFF || h > 0xFFFF) return {l, t, 0, 0};
     return {l, t, w, h};
 }
 
@@ -130,6 +130,8 @@ const char* grapherrormsg(int errorcode) {
     return "Unknown graphics error";
 }
 
+// Kept as the index that cleardevice and pattern 0 paint with, not as a
+// palette change: the game only ever sets black.
 void setbkcolor(int color) { bk_color = color & 15; }
 
 void cleardevice() { drawn().fill(static_cast<std::uint8_t>(bk_color)); }

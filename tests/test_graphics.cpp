@@ -57,6 +57,7 @@ TEST_F(Graphics, LineLightsBothEndsAndOnePixelPerStep) {
         {300, 20, 317, 340},   // steep
         {317, 340, 300, 20},   // steep, reversed
         {500, 300, 400, 301},  // nearly flat, leftwards
+        {0, 0, 3, 1},          // rounds, not truncates
     };
     for (const Seg& s : cases) {
         SCOPED_TRACE(testing::Message() << s.x1 << "," << s.y1 << " - " << s.x2 << "," << s.y2);
@@ -65,8 +66,8 @@ TEST_F(Graphics, LineLightsBothEndsAndOnePixelPerStep) {
         line(s.x1, s.y1, s.x2, s.y2);
         EXPECT_EQ(px(s.x1, s.y1), 9);
         EXPECT_EQ(px(s.x2, s.y2), 9);
-        // One pixel for every step along the longer axis, none outside the
-        // box of the end points: an 8-connected line without doubled pixels.
+        // One pixel for every step along the longer axis, each within half a
+        // pixel of the true line: an 8-connected line without doubled pixels.
         const bool steep = std::abs(s.y2 - s.y1) > std::abs(s.x2 - s.x1);
         const int steps = std::max(std::abs(s.x2 - s.x1), std::abs(s.y2 - s.y1));
         EXPECT_EQ(count(9), steps + 1);
@@ -77,6 +78,8 @@ TEST_F(Graphics, LineLightsBothEndsAndOnePixelPerStep) {
                     EXPECT_TRUE(x >= std::min(s.x1, s.x2) && x <= std::max(s.x1, s.x2) &&
                                 y >= std::min(s.y1, s.y2) && y <= std::max(s.y1, s.y2))
                         << x << "," << y;
+                    const int off = (y - s.y1) * (s.x2 - s.x1) - (x - s.x1) * (s.y2 - s.y1);
+                    EXPECT_LE(2 * std::abs(off), steps) << x << "," << y << " is off the line";
                     ++per_step[static_cast<std::size_t>(steep ? y : x)];
                 }
         for (int v : per_step) ASSERT_LE(v, 1);
@@ -172,6 +175,9 @@ TEST_F(Graphics, WildArgumentsStayOnThePages) {
         [] { circle(INT_MAX, INT_MIN, INT_MAX); },
         [] { circle(320, 175, INT_MAX); },
         [] { circle(320, 175, -5); },
+        [] { bar(1000, 400, 2000, 500); },
+        [] { bar(-20, -20, -1, -1); },
+        [] { outtextxy(0, SCREEN_H, "Abc"); },
         [] { circle(INT_MIN, 0, 3); },
         [] { floodfill(INT_MIN, 0, 15); },
         [] { floodfill(SCREEN_W, 0, 15); },
@@ -238,15 +244,16 @@ TEST_F(Graphics, CircleHoldsAFloodFillForEveryRadius) {
             int filled = 0;
             for (int y = std::max(0, c.y - r - 1); y <= std::min(SCREEN_H - 1, c.y + r + 1); ++y)
                 for (int x = std::max(0, c.x - r - 1); x <= std::min(SCREEN_W - 1, c.x + r + 1); ++x)
+                {
+                    const int dx = x - c.x, dy = y - c.y, d2 = dx * dx + dy * dy;
                     if (px(x, y) == 4) {
                         ++filled;
-                        const int dx = x - c.x, dy = y - c.y;
-                        ASSERT_LT(dx * dx + dy * dy, r * r) << "leaked to " << x << "," << y;
+                        ASSERT_LT(d2, r * r) << "leaked to " << x << "," << y;
+                    } else {
+                        ASSERT_TRUE(r == 0 || d2 >= (r - 1) * (r - 1)) << "not filled at " << x << "," << y;
                     }
+                }
             ASSERT_EQ(count(4), filled) << "fill escaped the circle's box";
-            if (r >= 1) {
-                EXPECT_EQ(px(c.x, c.y), 4);
-            }
             // Square pixels: the four extremes at the same distance.
             for (Centre e : {Centre{c.x + r, c.y}, Centre{c.x - r, c.y}, Centre{c.x, c.y + r}, Centre{c.x, c.y - r}})
                 if (on_screen(e.x, e.y)) {
@@ -466,12 +473,12 @@ TEST_F(Graphics, PagesAreDrawnAndShownIndependently) {
     cleardevice();
     EXPECT_EQ(ega::page(1)[0], 6) << "cleardevice clears only the page drawn on";
 
-    for (int bad : {2, -1, 255, INT_MIN}) {
+    for (int bad : {2, -1, 255, INT_MIN, INT_MAX}) {
         setactivepage(bad);
         setvisualpage(bad);
+        EXPECT_EQ(ega::active_page(), 0) << bad;
+        EXPECT_EQ(ega::visual_page(), 1) << bad;
     }
-    EXPECT_EQ(ega::active_page(), 0);
-    EXPECT_EQ(ega::visual_page(), 1);
 }
 
 TEST_F(Graphics, InitgraphBlanksBothPagesAndResetsTheState) {
