@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,8 @@ int bk_color = 0;
 int char_size = 1;
 
 int result = grOk;
-std::string failure;  // the backend's reason, for grapherrormsg
+constexpr const char* NOT_DETECTED = "Graphics hardware not detected";
+std::string failure = NOT_DETECTED;  // the backend's reason, for grapherrormsg
 bool started = false;
 
 // What the backend was last given, so present() only sends what changed.
@@ -103,7 +103,7 @@ void initgraph(int*, int*, const char*) {
     std::string reason;
     if (!backend::open(reason)) {
         result = grNotDetected;
-        failure = reason.empty() ? "Graphics hardware not detected" : reason;
+        failure = reason.empty() ? NOT_DETECTED : reason;
         started = false;
         return;
     }
