@@ -123,6 +123,14 @@ screen() {  # screen SELECTED: the main screen with that item selected
     "$PY" "$HERE/mainscreen.py" "$WID" "$1" 5 || FAILED=1
 }
 keys() { xdotool key --window "$WID" "$@"; }
+# The key that ends the game: xdotool presses it through XTEST while the
+# window has the focus, then fails to release it into the window that is
+# gone; the X server would keep it down and, with autorepeat off, drop the
+# next game's press of it.
+last_key() {
+    xdotool key --window "$WID" "$1" 2>/dev/null
+    xdotool keyup "$1"
+}
 
 echo "-- at start, 'Новая игра' selected"
 screen 0
@@ -138,7 +146,7 @@ screen 4
 keys 2
 screen 5
 
-keys Return 2>/dev/null
+last_key Return
 ends_with_1 "Enter on 'Выход'"
 
 # ---- the speaker: a ball of colour 1 sounds 262 Hz for 300 ms ----
@@ -147,7 +155,7 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/sound.raw" start_game
 screen 0
 keys Return 1 1  # a new game, the easy level, a ball of colour 1
 "$PY" "$HERE/tones.py" "$WORK/sound.raw" 262 13230 5 || FAILED=1
-keys q 2>/dev/null
+last_key q
 ends_with_1 "q in a game"
 
 if [ "$FAILED" -ne 0 ]; then
