@@ -22,15 +22,11 @@ void makerx(double (*ar)[4], double a) {
 
 namespace {
 
-// The point is replaced in place, so every new coordinate is taken from a
-// copy of the old one.
+// The point is replaced in place, so every new coordinate is taken from the
+// old ones; each sum runs from column 0 to column 3.
 void transform(double* ar1, double (*ar2)[4]) {
-    const double old[4] = {ar1[0], ar1[1], ar1[2], ar1[3]};
-    for (int i = 0; i < 4; ++i) {
-        double sum = 0.0;
-        for (int j = 0; j < 4; ++j) sum += ar2[i][j] * old[j];
-        ar1[i] = sum;
-    }
+    const double x = ar1[0], y = ar1[1], z = ar1[2], w = ar1[3];
+    for (int i = 0; i < 4; ++i) ar1[i] = ar2[i][0] * x + ar2[i][1] * y + ar2[i][2] * z + ar2[i][3] * w;
 }
 
 }  // namespace
