@@ -3,7 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build build-asan run check bench clean
+.PHONY: setup build build-asan run check bench screenshots clean
 
 setup:
 	@scripts/setup.sh
@@ -27,6 +27,10 @@ check: build build-asan
 
 bench: build
 	./$(BUILD)/bench/razgadka_bench
+
+screenshots: build
+	@cmake --build $(BUILD) --target screenshots
+	./$(BUILD)/screenshots docs
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
