@@ -3,7 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build build-asan run check bench screenshots clean
+.PHONY: setup build build-asan run check bench screenshots package clean
 
 setup:
 	@scripts/setup.sh
@@ -27,6 +27,9 @@ check: build build-asan
 
 bench: build
 	./$(BUILD)/bench/razgadka_bench
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 screenshots: build
 	@cmake --build $(BUILD) --target screenshots

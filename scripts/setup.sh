@@ -5,7 +5,8 @@ set -eu
 
 PACKAGES="g++ make cmake pkg-config libsdl2-dev zlib1g-dev libpng-dev console-data \
 libgtest-dev libbenchmark-dev \
-xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils x11-xkb-utils imagemagick python3"
+xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils x11-xkb-utils imagemagick python3 \
+dpkg-dev desktop-file-utils appstream"
 
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' $PACKAGES 2>/dev/null | awk '$2 == "installed" { print $1 }' || true)
 missing=""
