@@ -557,7 +557,10 @@ void present(const std::uint8_t* indices) {
     if (!indices) return;
     const present::Rect area = have_shown ? present::changed(shown.data(), indices) : present::WHOLE_PAGE;
     if (area.empty() && !surface_stale) return;
-    std::memcpy(shown.data(), indices, shown.size());
+    for (int y = area.y; y < area.y + area.h; ++y) {  // outside it the pages agree
+        const std::size_t at = static_cast<std::size_t>(y) * present::PAGE_W + area.x;
+        std::memcpy(shown.data() + at, indices + at, static_cast<std::size_t>(area.w));
+    }
     have_shown = true;
     paint(area);
 }
@@ -603,18 +606,23 @@ void sleep(int ms) {
     }
     const Clock::time_point due = timeline.time();
     for (;;) {
-        if (sdl.window) pump();
         const Clock::time_point now = Clock::now();
-        if (now >= due) return;
+        if (now >= due) break;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
         const int wait = static_cast<int>(std::min<long long>(left, 1000));
         if (sdl.window) {
             SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, wait)) handle(e);
+            // Waiting reads the window system's events itself; whatever
+            // comes wakes us, and the rest of the batch is handled too.
+            if (SDL_WaitEventTimeout(&e, wait)) {
+                handle(e);
+                pump();
+            }
         } else {
             SDL_Delay(static_cast<Uint32>(wait));
         }
     }
+    close_idle_audio();
 }
 
 std::uint64_t ticks() {

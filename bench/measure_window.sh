@@ -1,0 +1,111 @@
+#!/bin/bash
+# Figures of the running game in a real X server (Xvfb) at --scale 2: time to
+# the first frame, CPU of the main menu at 30 fps, CPU while a game waits for
+# a key, peak resident memory; then the presenting benchmarks' medians.
+#   bench/measure_window.sh [BUILD_DIR] [SECONDS]
+set -u
+
+BUILD=$(realpath "${1:-build}")
+SECONDS_MEASURED=${2:-10}
+BIN="$BUILD/razgadka"
+BENCH="$BUILD/bench/razgadka_bench"
+[ -x "$BIN" ] || { echo "no $BIN: build first" >&2; exit 1; }
+
+WORK=$(mktemp -d)
+XVFB_PID=""
+GAME_PID=""
+cleanup() {
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+mkdir -p "$WORK/home" "$WORK/drive_a"
+export HOME="$WORK/home" RAZGADKA_DRIVE_A="$WORK/drive_a" SDL_AUDIODRIVER=dummy
+cd "$WORK" || exit 1
+
+for n in $(seq $((500 + RANDOM % 100)) 800); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        xdpyinfo -display ":$n" >/dev/null 2>&1 && break
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    xdpyinfo -display ":$n" >/dev/null 2>&1 && { export DISPLAY=":$n"; break; }
+    kill "$XVFB_PID" 2>/dev/null
+    XVFB_PID=""
+done
+[ -n "$XVFB_PID" ] || { echo "no X server could be started" >&2; exit 1; }
+xset r off
+
+HZ=$(getconf CLK_TCK)
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# CPU % of one core over SECONDS_MEASURED seconds.
+cpu_percent() {
+    local a b
+    a=$(cpu_ticks "$1")
+    sleep "$SECONDS_MEASURED"
+    b=$(cpu_ticks "$1")
+    awk -v d=$((b - a)) -v hz="$HZ" -v s="$SECONDS_MEASURED" 'BEGIN { printf "%.1f %%", 100 * d / hz / s }'
+}
+find_window() {
+    for _ in $(seq 250); do
+        WID=$(xdotool search --name '^razgadka' 2>/dev/null | head -n 1)
+        [ -n "$WID" ] && return 0
+        sleep 0.02
+    done
+    return 1
+}
+stop_game() {
+    kill "$GAME_PID" 2>/dev/null
+    wait "$GAME_PID" 2>/dev/null
+    GAME_PID=""
+}
+
+# First frame: the game prints the wall-clock time of its first present.
+firsts=()
+for _ in 1 2 3 4 5 6 7; do
+    start=$(date +%s%N)
+    RAZGADKA_TRACE_FIRST_FRAME=1 "$BIN" --scale 2 2>"$WORK/err" &
+    GAME_PID=$!
+    for _ in $(seq 250); do
+        grep -q "first frame at" "$WORK/err" && break
+        sleep 0.02
+    done
+    shown=$(sed -n 's/.*first frame at \([0-9]*\) ns.*/\1/p' "$WORK/err")
+    stop_game
+    [ -n "$shown" ] && firsts+=($(((shown - start) / 1000)))
+    sleep 0.2
+done
+first_frame=$(printf '%s\n' "${firsts[@]}" | sort -n |
+    awk '{ v[NR] = $1 } END { if (NR) printf "%.1f ms (median of %d; %.1f to %.1f)", v[int((NR + 1) / 2)] / 1000, NR, v[1] / 1000, v[NR] / 1000; else print "not seen" }')
+
+# The main menu, then a game waiting for a key.
+"$BIN" --scale 2 2>/dev/null &
+GAME_PID=$!
+find_window || { echo "no window" >&2; exit 1; }
+sleep 1
+menu_cpu=$(cpu_percent "$GAME_PID")
+xdotool key --window "$WID" Return 1  # a new game at the easy level: the board waits
+sleep 1
+wait_cpu=$(cpu_percent "$GAME_PID")
+peak=$(awk '/VmHWM/ { printf "%.1f MiB", $2 / 1024 }' "/proc/$GAME_PID/status")
+stop_game
+
+echo "Under Xvfb, --scale 2 (1280x700), SDL_AUDIODRIVER=dummy:"
+echo "  first frame on screen after launch:  $first_frame"
+echo "  main menu at 30 fps, CPU of a core:  $menu_cpu (over ${SECONDS_MEASURED} s)"
+echo "  a game waiting for a key, CPU:       $wait_cpu (over ${SECONDS_MEASURED} s)"
+echo "  peak resident memory (VmHWM):        $peak"
+
+if [ -x "$BENCH" ]; then
+    echo
+    echo "Benchmark medians (5 repetitions):"
+    "$BENCH" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
+        awk '/_median/ { printf "  %-40s %10s %s\n", $1, $2, $3 }'
+fi
