@@ -126,8 +126,8 @@ void paint(present::Rect area) {
     const bool whole = surface_stale;
     if (whole) area = present::WHOLE_PAGE;
     if (area.empty()) return;
+    if (whole) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));  // the borders
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
-    if (whole) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
     const present::Surface target{static_cast<std::uint8_t*>(s->pixels), s->pitch, s->w, s->h,
                                   s->format->BytesPerPixel};
     const present::Rect out =
