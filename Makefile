@@ -3,7 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build build-asan run check bench screenshots package clean
+.PHONY: setup build build-asan run check bench screenshots package package-chroot clean
 
 setup:
 	@scripts/setup.sh
@@ -30,6 +30,10 @@ bench: build
 
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# Installs the package on a fresh Debian 12 (debootstrap; root and the mirror).
+package-chroot: package
+	tests/package/chroot.sh $(BUILD)/razgadka_*.deb
 
 screenshots: build
 	@cmake --build $(BUILD) --target screenshots
