@@ -16,6 +16,7 @@ namespace {
 
 std::deque<std::uint16_t> queue;
 std::function<void()> wait_hook;
+std::function<void()> key_hook;
 std::uint64_t clock_ms = 0;
 std::uint64_t present_count = 0;
 std::uint64_t present_limit = 0;
@@ -62,6 +63,10 @@ std::uint16_t next_key() {
     if (queue.empty()) throw script::OutOfKeys{};
     const std::uint16_t k = queue.front();
     queue.pop_front();
+    if (key_hook) {
+        const auto hook = key_hook;  // the hook may replace itself
+        hook();
+    }
     return k;
 }
 
@@ -86,6 +91,7 @@ namespace script {
 void reset() {
     queue.clear();
     wait_hook = nullptr;
+    key_hook = nullptr;
     clock_ms = 0;
     present_count = 0;
     present_limit = 0;
@@ -107,6 +113,7 @@ void ext(int scan) { queue.push_back(static_cast<std::uint16_t>((scan & 0xFF) <<
 std::size_t keys_left() { return queue.size(); }
 
 void on_wait(std::function<void()> hook) { wait_hook = std::move(hook); }
+void on_key(std::function<void()> hook) { key_hook = std::move(hook); }
 
 void stop_after_presents(std::uint64_t n) { present_limit = n == 0 ? 0 : present_count + n; }
 std::uint64_t presents() { return present_count; }

@@ -37,6 +37,10 @@ std::size_t keys_left();
 // more. When it queues none, OutOfKeys is thrown.
 void on_wait(std::function<void()> hook);
 
+// Called each time a key is handed to the program, once it has left the
+// list: a test can look at the game between any two keys.
+void on_key(std::function<void()> hook);
+
 // Throws Stopped on the n-th present from now (0: never).
 void stop_after_presents(std::uint64_t n);
 std::uint64_t presents();
