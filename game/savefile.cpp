@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -103,6 +104,32 @@ bool playable(const Saved& s) {
             if (m != EMPTY_MARKER && m != EXACT_MARKER && m != COLOUR_MARKER) return false;
             if (s.mcol[i][j] < 0 || s.mcol[i][j] > 8) return false;
         }
+    // The rows as play leaves them. Scoring writes a row's markers from
+    // place 0 on, so a marker already standing in the row being played would
+    // count as earned (four of them: a win for any guess).
+    int played = s.hod;
+    if (s.hod == 15)  // over: every row played, or given up after some
+        for (played = 0; played < ROWS && s.mcol[played][0] != 0;) ++played;
+    for (int i = 0; i < ROWS; ++i) {
+        if (i >= played) {
+            for (int j = 0; j < PLACES; ++j)
+                if (s.mcol[i][j] != 0 || s.mhelp[i][j] != EMPTY_MARKER) return false;
+            continue;
+        }
+        // A played row: its colours, and the markers they earn against the
+        // secret, exact ones first; never all exact, for play went on.
+        int in_guess[9] = {}, in_secret[9] = {}, exact = 0, both = 0;
+        for (int j = 0; j < s.dif; ++j) {
+            if (!colour(s.mcol[i][j])) return false;
+            exact += s.mcol[i][j] == s.mcomb[j];
+            ++in_guess[s.mcol[i][j]];
+            ++in_secret[s.mcomb[j]];
+        }
+        for (int c = 1; c <= 8; ++c) both += std::min(in_guess[c], in_secret[c]);
+        if (exact == s.dif) return false;
+        for (int k = 0; k < PLACES; ++k)
+            if (s.mhelp[i][k] != (k < exact ? EXACT_MARKER : k < both ? COLOUR_MARKER : EMPTY_MARKER)) return false;
+    }
     return true;
 }
 

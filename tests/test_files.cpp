@@ -69,7 +69,7 @@ const std::vector<int>& midgame() {
         for (int i = 0; i < ROWS; ++i)
             for (int j = 0; j < PLACES; ++j) n.push_back(i < 3 ? colours[i][j] : 0);
         n.push_back(3);
-        n.insert(n.end(), {3, 1, 4, 1, 5, 2, 7, 8, 36, 26, 6, 0, 2, 5, 1});
+        n.insert(n.end(), {3, 2, 1, 1, 4, 2, 7, 8, 36, 26, 6, 0, 2, 5, 1});
         return n;
     }();
     return v;

@@ -69,7 +69,7 @@ std::vector<int> midgame() {
     for (int i = 0; i < ROWS; ++i)
         for (int j = 0; j < PLACES; ++j) v.push_back(i < 3 ? colours[i][j] : 0);
     v.push_back(3);                             // hod
-    v.insert(v.end(), {3, 1, 4, 1, 5, 2});      // mcomb
+    v.insert(v.end(), {3, 2, 1, 1, 4, 2});      // mcomb
     v.insert(v.end(), {7, 8, 36, 26, 6, 0});    // mtemp
     v.insert(v.end(), {2, 5, 1});               // fl, dif, soun
     return v;
