@@ -1,0 +1,81 @@
+// Any bytes as a player's keys, from the start of the program: the main
+// menu, new games, the in-game menu, saves and loads in a folder of their
+// own, wins into the records table and losses. Each byte is a key; a zero
+// byte and the byte after it are a key without a character with that scan
+// code. Once a game has begun, the game state keeps every rule of the game
+// between any two keys. The program's own exit ends an input, and so does
+// the end of the keys.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "game/game.h"
+#include "shell/shell.h"
+#include "tests/fuzz/harness.h"
+#include "tests/fuzz/invariants.h"
+
+namespace {
+
+// Everything a run starts from: no game yet, as at program start.
+void fresh_state() {
+    std::memset(mhelp, 0, sizeof mhelp);
+    std::memset(mcol, 0, sizeof mcol);
+    std::memset(mcomb, 0, sizeof mcomb);
+    std::memset(mtemp, 0, sizeof mtemp);
+    hod = fl = dif = soun = 0;
+    p = 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Saved games go to the current folder, the records and the help to the
+    // drive-A folder beside it, where no file name typed can reach.
+    static const fuzz::fs::path work = [] {
+        const auto base = fuzz::scratch();
+        fuzz::fs::create_directories(base / "work");
+        setenv("RAZGADKA_DRIVE_A", (base / "a").c_str(), 1);
+        FUZZ_CHECK(::chdir((base / "work").c_str()) == 0, "cannot enter %s", base.c_str());
+        return base / "work";
+    }();
+    for (const auto& e : fuzz::fs::directory_iterator(work)) fuzz::fs::remove_all(e.path());
+    fuzz::empty(fuzz::scratch() / "a");
+
+    fresh_state();
+    script::reset();
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == 0 && i + 1 < size)
+            script::ext(data[++i]);
+        else
+            script::key(data[i]);
+    }
+
+    bool begun = false;
+    auto check = [&] {
+        begun = begun || dif != 0;  // nothing sets dif back to 0
+        if (!begun) return;
+        const std::string why = inv::broken(inv::current(), true);
+        FUZZ_CHECK(why.empty(), "after key %zu of %zu: %s", size - script::keys_left(), size, why.c_str());
+    };
+    script::on_key([&] {
+        check();
+        // The main menu only polls: once the keys are gone it would turn
+        // the sphere for ever.
+        if (script::keys_left() == 0) script::stop_after_presents(4);
+    });
+    // The same when there is no key at all; and a ceiling well above what
+    // any run of these keys needs.
+    script::stop_after_presents(16 * size + 64);
+    try {
+        mainmenu();
+    } catch (const script::Exit& e) {
+        FUZZ_CHECK(e.status == 1, "exit status %d", e.status);
+    } catch (const script::OutOfKeys&) {
+    } catch (const script::Stopped&) {
+    }
+    check();
+    return 0;
+}
