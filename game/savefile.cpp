@@ -54,7 +54,9 @@ constexpr int DOS_EOF = 0x1A;
 
 int next_char(std::FILE* f) {
     const int c = std::getc(f);
-    return c == DOS_EOF ? EOF : c;
+    if (c != DOS_EOF) return c;
+    std::fseek(f, 0, SEEK_END);  // nothing after the mark is read
+    return EOF;
 }
 
 int skip_space(std::FILE* f) {
