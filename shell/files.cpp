@@ -36,7 +36,11 @@ char* dos_fgets(char* str, int n, std::FILE* f) {
     int i = 0;
     while (i < n - 1) {
         const int c = std::getc(f);
-        if (c == EOF || c == 0x1A) break;
+        if (c == EOF) break;
+        if (c == 0x1A) {
+            std::fseek(f, 0, SEEK_END);  // the next read must not go on past it
+            break;
+        }
         if (c == '\r') continue;
         str[i++] = static_cast<char>(c);
         if (c == '\n') break;
