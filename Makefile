@@ -2,8 +2,10 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
 
-.PHONY: setup build build-asan run check bench screenshots package package-chroot clean
+.PHONY: setup build build-asan run check bench fuzz screenshots package package-chroot clean
 
 setup:
 	@scripts/setup.sh
@@ -27,6 +29,13 @@ check: build build-asan
 
 bench: build
 	./$(BUILD)/bench/razgadka_bench
+
+# Every fuzz target for FUZZ_SECONDS at once, from its seed corpus; then the
+# runs and the crashes of each. Needs clang.
+fuzz: setup
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_FUZZ=ON
+	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzzers
+	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 package: build
 	cd $(BUILD) && cpack -G DEB

@@ -90,7 +90,9 @@ inline bool text_at(int x, int y, std::string_view s, int colour, bool cells_bla
             for (int col = 0; col < 8; ++col) {
                 const int cx = x + 8 * static_cast<int>(k) + col, cy = y + row;
                 if (cx >= SCREEN_W || cy >= SCREEN_H) continue;
-                const bool set = font[static_cast<unsigned char>(s[k]) * 8 + row] & (0x80 >> col);
+                const auto c = static_cast<unsigned char>(s[k]);
+                // A line end and a carriage return leave no mark.
+                const bool set = c != '\n' && c != '\r' && (font[c * 8 + row] & (0x80 >> col));
                 if (set ? px(cx, cy) != colour : cells_black && px(cx, cy) != 0) return false;
             }
     return true;

@@ -35,11 +35,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FILE|FOLDER...: no inputs\n", argv[0]);
         return 2;
     }
+    // All read first: a target may change the current folder.
+    std::vector<std::vector<char>> bytes;
     for (const auto& p : inputs) {
         std::ifstream f(p, std::ios::binary);
-        const std::vector<char> bytes{std::istreambuf_iterator<char>(f), {}};
-        std::fprintf(stderr, "%s\n", p.c_str());
-        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        bytes.emplace_back(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        if (!f.good() && !f.eof()) {
+            std::fprintf(stderr, "%s: cannot read\n", p.c_str());
+            return 2;
+        }
+    }
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        std::fprintf(stderr, "%s\n", inputs[i].c_str());
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes[i].data()), bytes[i].size());
     }
     std::printf("%zu inputs, no finding\n", inputs.size());
     return 0;
