@@ -1,10 +1,11 @@
 """Checks the main screen in the game's window at scale 1.
 
-    mainscreen.py WID SELECTED [TIMEOUT]
+    mainscreen.py WID SELECTED [TIMEOUT [SCALE X Y]]
 
 Reads the window again and again until every check passes or the time is
 up, then prints PASS or FAIL for each check; the exit status says whether
-all passed.
+all passed. With SCALE X Y the page is looked for at that whole scale with
+its top-left corner at (X, Y) of the window, and black all around it.
 """
 
 import sys
@@ -91,15 +92,48 @@ def checks(im, selected):
     return out
 
 
+def unscaled(im, scale, left, top):
+    """The page shown at `scale` from (left, top): (640x350 image, checks)."""
+    out = []
+    right, bottom = left + 640 * scale, top + 350 * scale
+    fits = left >= 0 and top >= 0 and right <= im.width and bottom <= im.height
+    out.append((f"page at scale {scale} fits the window from ({left}, {top})", fits,
+                f"window {im.width}x{im.height}"))
+    if not fits:
+        return None, out
+    borders = set()
+    for box in ((0, 0, im.width - 1, top - 1), (0, bottom, im.width - 1, im.height - 1),
+                (0, top, left - 1, bottom - 1), (right, top, im.width - 1, bottom - 1)):
+        if box[0] <= box[2] and box[1] <= box[3]:
+            borders |= im.colours(*box)
+    out.append(("black borders around the page", borders <= {BLACK}, " ".join(sorted(borders))))
+    rgb = bytearray()
+    uneven = 0
+    for y in range(350):
+        first = ((top + y * scale) * im.width + left) * 3  # a block's top-left pixel
+        last = first + ((scale - 1) * im.width + scale - 1) * 3  # and its bottom-right one
+        for x in range(0, 640 * scale * 3, scale * 3):
+            px = im.rgb[first + x:first + x + 3]
+            rgb += px
+            uneven += px != im.rgb[last + x:last + x + 3]
+    out.append((f"each page pixel a sharp {scale}x{scale} square", uneven == 0, f"{uneven} not"))
+    return screen.Image(640, 350, bytes(rgb)), out
+
+
 def main():
     wid, selected = sys.argv[1], int(sys.argv[2])
     timeout = float(sys.argv[3]) if len(sys.argv) > 3 else 5.0
+    placed = [int(v) for v in sys.argv[4:7]] if len(sys.argv) > 6 else None
     deadline = time.monotonic() + timeout
     results = [("window can be read", False, "")]
     while True:
         im = screen.grab(wid)
         if im:
-            results = checks(im, selected)
+            results = []
+            if placed:
+                im, results = unscaled(im, *placed)
+            if im:
+                results += checks(im, selected)
             if all(ok for _, ok, _ in results):
                 break
         if time.monotonic() > deadline:

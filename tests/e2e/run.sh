@@ -140,11 +140,16 @@ screen 1
 echo "-- after '2' four more times"
 keys 2 2 2 2
 screen 5
-echo "-- after '8', then '2'"
+echo "-- after '8'"
 keys 8
 screen 4
+# The window grown (no window manager here to do it for full screen): the
+# page is drawn again at the largest whole scale, centred, black around it.
+echo "-- the window made 1500x800: scale 2 from (110, 50); then '2'"
+xdotool windowmove "$WID" 0 0 windowsize "$WID" 1500 800
+"$PY" "$HERE/mainscreen.py" "$WID" 4 5 2 110 50 || FAILED=1
 keys 2
-screen 5
+"$PY" "$HERE/mainscreen.py" "$WID" 5 5 2 110 50 || FAILED=1
 
 last_key Return
 ends_with_1 "Enter on 'Выход'"
