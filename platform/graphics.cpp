@@ -3,6 +3,7 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -59,14 +60,6 @@ void fill_rect(ega::Page& p, i64 l, i64 t, i64 r, i64 b, int c) {
     if (l > r || t > b) return;
     for (i64 y = t; y <= b; ++y)
         std::fill_n(p.begin() + static_cast<std::ptrdiff_t>(at(l, y)), r - l + 1, static_cast<std::uint8_t>(c));
-}
-
-// round(i * m / n) with halves rounded up, without overflow for any pair of
-// int end points (i, m <= n < 2^32).
-u64 minor_step(u64 i, u64 m, u64 n) {
-    if (n == 0) return 0;
-    const u64 product = i * m;
-    return product / n + (2 * (product % n) + n) / (2 * n);
 }
 
 u64 isqrt(u64 n) {
@@ -162,10 +155,25 @@ void line(int x1, int y1, int x2, int y2) {
     i64 hi = sa > 0 ? limit - 1 - a0 : a0;
     lo = std::max<i64>(lo, 0);
     hi = std::min(hi, static_cast<i64>(n));
+    if (lo > hi) return;
+    // The minor axis moves by round(i * m / n), halves rounded up: that is
+    // q + (2r >= n) for the quotient q and remainder r of i * m by n, which
+    // follow i with one addition a step (m <= n, so r < 2n).
+    u64 q = 0, r = 0;
+    if (n != 0) {
+        const u64 product = static_cast<u64>(lo) * m;
+        q = product / n;
+        r = product % n;
+    }
     for (i64 i = lo; i <= hi; ++i) {
         const i64 a = a0 + sa * i;
-        const i64 b = b0 + sb * static_cast<i64>(minor_step(static_cast<u64>(i), m, n));
+        const i64 b = b0 + sb * static_cast<i64>(q + (n != 0 && 2 * r >= n ? 1 : 0));
         plot(p, steep ? b : a, steep ? a : b, draw_color);
+        r += m;
+        if (r >= n && n != 0) {
+            r -= n;
+            ++q;
+        }
     }
 }
 
@@ -300,8 +308,8 @@ void putimage(int left, int top, const void* bitmap, int) {
     if (x0 >= x1) return;
     for (i64 y = y0; y < y1; ++y) {
         const std::uint8_t* row = in + (y - top) * w + (x0 - left);
-        std::transform(row, row + (x1 - x0), p.begin() + static_cast<std::ptrdiff_t>(at(x0, y)),
-                       [](std::uint8_t v) { return static_cast<std::uint8_t>(v & 15); });
+        // The pages only ever hold 0..15, and so does what getimage took.
+        std::memcpy(p.data() + at(x0, y), row, static_cast<std::size_t>(x1 - x0));
     }
 }
 
