@@ -74,6 +74,10 @@ bool read_number(std::FILE* f, std::int16_t& v) {
     char word[16];
     std::size_t n = 0;
     while (c != EOF && !std::isspace(c)) {
+        // A leading zero before a digit says nothing: "0000000000000000007"
+        // is 7, and keeps no more of the word than "7" does.
+        const std::size_t lead = n > 0 && word[0] == '-' ? 1 : 0;
+        if (n == lead + 1 && word[lead] == '0' && std::isdigit(c)) --n;
         if (n == sizeof word) return false;  // no 16-bit number is that long
         word[n++] = static_cast<char>(c);
         c = next_char(f);
