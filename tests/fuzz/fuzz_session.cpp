@@ -77,5 +77,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const script::Stopped&) {
     }
     check();
+
+    // Only the game writes here: every file in the current folder is a
+    // whole saved game (no half-written one, no temporary left behind), and
+    // the records file is a whole table, best first.
+    for (const auto& e : fuzz::fs::directory_iterator(work)) {
+        const std::string name = e.path().filename().string();
+        FUZZ_CHECK(checkgame(name.c_str()) == LOAD_OK, "%s is no saved game", name.c_str());
+    }
+    const std::string table = fuzz::get(fuzz::scratch() / "a" / "records.txt");
+    FUZZ_CHECK(table.empty() || table.size() == 170, "a records file of %zu bytes", table.size());
+    for (std::size_t r = 17; r < table.size(); r += 17) {
+        auto score = [&](std::size_t at) {
+            return static_cast<std::int16_t>(static_cast<unsigned char>(table[at + 15]) |
+                                             static_cast<unsigned char>(table[at + 16]) << 8);
+        };
+        FUZZ_CHECK(score(r - 17) >= score(r), "record %zu scores above record %zu", r / 17, r / 17 - 1);
+    }
     return 0;
 }
