@@ -3,60 +3,38 @@
 #include "platform/graphics.h"
 #include "shell/shell.h"
 
+namespace {
+
+struct Line {
+    const char* plain;
+    const char* starred;
+};
+
+constexpr Line LINES[6] = {
+    {"    Новая игра     "_cp, " *  Новая игра     "_cp},
+    {"    Загрузить игру "_cp, " *  Загрузить игру "_cp},
+    {"    Удалить игру   "_cp, " *  Удалить игру   "_cp},
+    {"    Рекорды        "_cp, " *  Рекорды        "_cp},
+    {"    Справка         "_cp, " *  Справка          "_cp},
+    {"    Выход          "_cp, "  *  Выход          "_cp},
+};
+// Below a selected line 2 the plain help line carries one more blank.
+constexpr const char* HELP_PLAIN_LOW = "    Справка          "_cp;
+
+}  // namespace
+
 void menu(int flag) {
     setfillstyle(0, 0);
     bar(340, 20, 640, 240);
     setcolor(7);
     if (flag < 0 || flag > 5) return;
 
-    // The size changes only where the selected line begins and ends.
-    if (flag == 0) {
-        settextstyle(0, 0, 2);
-        outtextxy(345, 30, " *  Новая игра     "_cp);
-        settextstyle(0, 0, 1);
-    } else {
-        settextstyle(0, 0, 1);
-        outtextxy(345, 30, "    Новая игра     "_cp);
-    }
-
-    if (flag == 1) {
-        settextstyle(0, 0, 2);
-        outtextxy(345, 60, " *  Загрузить игру "_cp);
-        settextstyle(0, 0, 1);
-    } else {
-        outtextxy(345, 60, "    Загрузить игру "_cp);
-    }
-
-    if (flag == 2) {
-        settextstyle(0, 0, 2);
-        outtextxy(345, 90, " *  Удалить игру   "_cp);
-        settextstyle(0, 0, 1);
-    } else {
-        outtextxy(345, 90, "    Удалить игру   "_cp);
-    }
-
-    if (flag == 3) {
-        settextstyle(0, 0, 2);
-        outtextxy(345, 120, " *  Рекорды        "_cp);
-        settextstyle(0, 0, 1);
-    } else {
-        outtextxy(345, 120, "    Рекорды        "_cp);
-    }
-
-    if (flag == 4) {
-        settextstyle(0, 0, 2);
-        outtextxy(345, 150, " *  Справка          "_cp);
-        settextstyle(0, 0, 1);
-    } else if (flag < 2) {
-        outtextxy(345, 150, "    Справка         "_cp);
-    } else {
-        outtextxy(345, 150, "    Справка          "_cp);
-    }
-
-    if (flag == 5) {
-        settextstyle(0, 0, 2);
-        outtextxy(345, 180, "  *  Выход          "_cp);
-    } else {
-        outtextxy(345, 180, "    Выход          "_cp);
+    for (int line = 0; line < 6; ++line) {
+        // The size is set before the first line and then only where the
+        // selected line begins and ends.
+        if (line == 0 || line == flag || line == flag + 1) settextstyle(0, 0, line == flag ? 2 : 1);
+        const char* text = line == flag ? LINES[line].starred : LINES[line].plain;
+        if (line == 4 && flag >= 2 && flag != 4) text = HELP_PLAIN_LOW;
+        outtextxy(345, 30 + 30 * line, text);
     }
 }
