@@ -33,12 +33,12 @@ namespace fuzz {
 
 namespace fs = std::filesystem;
 
-// A folder under /tmp for this process, made on first use and removed when
-// the process ends normally.
+// A folder of this process in the temporary folder ($TMPDIR), made on first
+// use and removed when the process ends normally.
 inline const fs::path& scratch() {
     static const fs::path dir = [] {
-        char tmpl[] = "/tmp/razgadka-fuzz-XXXXXX";
-        if (!::mkdtemp(tmpl)) {
+        std::string tmpl = (fs::temp_directory_path() / "razgadka-fuzz-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) {
             std::perror("mkdtemp");
             std::abort();
         }

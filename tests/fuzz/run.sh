@@ -10,6 +10,9 @@ build=$(cd "$1" && pwd)
 seconds=$2
 src=$(cd "$(dirname "$0")" && pwd)
 targets="savefile records help session"
+# The targets' scratch files on a RAM disk where there is one: a records
+# write waits for the disk otherwise.
+[ -w /dev/shm ] && export TMPDIR=/dev/shm
 
 for t in $targets; do
     out="$build/fuzz/$t"
