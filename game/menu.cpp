@@ -51,13 +51,9 @@ void menushka(std::int16_t& hod) {
     int fly = 0;
     drawmenu(1, 0);
     while (flag != 1) {
-        const char chr = static_cast<char>(getch());
-        if (chr == 0) {
-            // The scan code that follows a 0 belongs to the same key: the
-            // down arrow's 80 is no "P", and no scan code is a "2" or an Enter.
-            getch();
-            continue;
-        }
+        // A key without a character acts as nothing here, and its scan code
+        // goes with it (no scan code is a "2" or an Enter).
+        const char chr = static_cast<char>(getkey());
         if (chr == '2') {
             if (soun == 1) soundd(14);
             flx = flx == 1 ? 4 : flx - 1;

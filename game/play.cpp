@@ -6,16 +6,6 @@
 #include "platform/cp866.h"
 #include "platform/graphics.h"
 
-namespace {
-
-// Waits for one key. The scan code that follows a 0 belongs to the same key;
-// left waiting, it would answer the next screen's first read.
-void waitkey() {
-    if (getch() == 0) getch();
-}
-
-}  // namespace
-
 void pole() {
     int driver = 3;
     int mode = 1;
@@ -47,10 +37,9 @@ void pole() {
 
     while (hod <= 14) {
         // Signed, as the game always read it: codes from 128 up match nothing.
-        const auto key = static_cast<signed char>(getch());
-        // The scan code that follows a 0 belongs to the same key: it must not
-        // act as a character of its own (Alt+F10 would be "q").
-        if (key == 0) getch();
+        // A key without a character comes whole: its 0 takes a ball back
+        // and its scan code does nothing.
+        const auto key = static_cast<signed char>(getkey());
 
         if (key >= '1' && key <= '8') {
             if (fl < dif) {
@@ -106,7 +95,7 @@ void pole() {
     if (win == 1) {
         podskazka("Вы выиграли!!!"_cp);
         if (soun == 1) soundd(11);
-        waitkey();
+        getkey();
         records();
     } else {
         podskazka("Вы проиграли :) !!!"_cp);
@@ -114,5 +103,5 @@ void pole() {
         outtextxy(430, 305, "А загадано было:"_cp);  // yellow, as the hint left it
         for (int i = 0; i < dif; ++i) cir(430 + 24 * i, 325, mcomb[i]);
     }
-    waitkey();
+    getkey();
 }

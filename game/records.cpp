@@ -156,9 +156,8 @@ void records() {
     std::snprintf(str, sizeof str, "%d", schet);
     outtextxy(305, 185, str);
     outtextxy(330, 185, " из 900 очков."_cp);
-    // Any key; the scan code of a key without a character goes with it and
-    // does not reach the name entry.
-    if (getch() == 0) getch();
+    // Any key, whole, so no scan code reaches the name entry.
+    getkey();
 
     if (tabl[RECORDS - 1].x < schet) {
         cleardevice();

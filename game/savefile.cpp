@@ -222,7 +222,7 @@ void fsave() {
         clear_menu_area();
         setcolor(14);
         outtextxy(434, 316, "Ошибка записи!"_cp);
-        if (getch() == 0) getch();  // a key without a character is one key
+        getkey();
     }
 }
 

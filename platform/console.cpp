@@ -57,6 +57,12 @@ int getch() {
     return character;
 }
 
+int getkey() {
+    const int c = getch();
+    if (c == 0) getch();
+    return c;
+}
+
 int bioskey(int cmd) {
     if (cmd == 1) return backend::key_waiting() ? 1 : 0;
     ega::present();

@@ -8,6 +8,10 @@
 // Waits for a key. A key without a character is reported twice: 0, then its
 // scan code on the next call.
 int getch();
+// Reads one whole key: a key without a character gives 0, and its scan code
+// is taken with it, so it can never act as a character of its own (Alt+F10
+// would be "q", the left arrow a "K").
+int getkey();
 // bioskey(1): non-zero while a key waits (it stays waiting).
 // bioskey(0): takes the key, (scan << 8) | character.
 int bioskey(int cmd);

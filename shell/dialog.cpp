@@ -36,13 +36,9 @@ void editline(const EditLine& e, char* buf) {
     int i = 0;
     buf[0] = 0;
     for (;;) {
-        const char ch = static_cast<char>(getch());
-        if (ch == 0) {
-            // The scan code that follows a 0 belongs to the same key: a key
-            // without a character types nothing.
-            getch();
-            continue;
-        }
+        // A key without a character types nothing, its scan code included.
+        const char ch = static_cast<char>(getkey());
+        if (ch == 0) continue;
         if (ch == 13) break;
         if (e.filtered && test(ch) == 0) continue;
         if (ch == 8) {

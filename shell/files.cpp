@@ -16,18 +16,12 @@
 
 namespace {
 
-// A key without a character is one key: its scan code must not be left
-// waiting to act on the main menu.
-void waitkey() {
-    if (getch() == 0) getch();
-}
-
 void message(const char* text) {
     cleardevice();
     ramka();
     setcolor(14);
     outtextxy(313, 180, text);
-    waitkey();
+    getkey();
 }
 
 // fgets(str, n, f) on a DOS text file: a CR is no part of the text (DOS
@@ -103,7 +97,7 @@ void spravka() {
             outtextxy(0, y, str);
             y += 10;
         }
-    waitkey();
+    getkey();
     if (f) std::fclose(f);
     cleardevice();
 }

@@ -41,7 +41,7 @@ void action(std::int16_t flag, int page) {
     case 3:
         setvisualpage(page);
         printrecords();
-        getch();
+        getkey();  // whole, so no scan code waits for the next screen
         cleardevice();
         break;
     case 4:

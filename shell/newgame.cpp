@@ -26,12 +26,8 @@ void newgame() {
     outtextxy(330, 205, "3 - Сложно"_cp);
 
     for (;;) {
-        const int ch = getch();
-        if (ch == 0) {
-            // Its scan code is part of the same key (Alt+N would be "1").
-            getch();
-            continue;
-        }
+        // Whole keys, so a scan code never picks a difficulty (Alt+N is "1").
+        const int ch = getkey();
         if (ch == '1') { dif = 4; break; }
         if (ch == '2') { dif = 5; break; }
         if (ch == '3') { dif = 6; break; }

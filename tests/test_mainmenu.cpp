@@ -399,6 +399,25 @@ TEST_F(MainMenu, AfterAnActionTheLoopGoesOnWhereItWas) {
     }
 }
 
+TEST_F(MainMenu, AnArrowOnTheRecordsScreenLeavesNothingForTheNextPrompt) {
+    // The left arrow is 0 then 75, a "K": its scan code must go with it and
+    // not type itself into the file-name prompt of the next action.
+    script::keys("222\r");  // the records screen
+    script::ext(75);
+    script::keys("88\r");   // up to "Загрузить игру"
+    bool asked = false;
+    script::on_wait([&] {
+        if (asked) return;
+        asked = true;
+        for (int y = 183; y <= 195; ++y)
+            for (int x = 310; x <= 380; ++x)
+                ASSERT_EQ(ega::page(ega::visual_page())[static_cast<std::size_t>(y) * SCREEN_W + x], 0)
+                    << "the echo area at (" << x << ", " << y << ")";
+    });
+    EXPECT_EQ(run(0), WAITED);
+    EXPECT_TRUE(asked);
+}
+
 TEST_F(MainMenu, PagesGoOnAlternatingWhenTheCounterWraps) {
     // The counter is moved on while the records screen waits, keeping its
     // parity, so the frames that follow count through 32767 and on.
