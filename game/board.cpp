@@ -4,19 +4,7 @@
 #include "game/game.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
-
-namespace {
-
-// The bar makes the rectangle one colour; the black fill from inside it
-// then blackens it whatever the fill setting was.
-void clear(int left, int top, int right, int bottom, int seed_x, int seed_y) {
-    setcolor(0);
-    bar(left, top, right, bottom);
-    setfillstyle(1, 0);
-    floodfill(seed_x, seed_y, 0);
-}
-
-}  // namespace
+#include "shell/dialog.h"
 
 void pole1() {
     setcolor(9);
@@ -95,14 +83,14 @@ void cir(int x, int y, int col) {
 }
 
 void podskazka(const char* str) {
-    clear(415, 20, 570, 35, 492, 27);
+    clearrect(415, 20, 570, 35, 492, 27);
     setcolor(14);
     outtextxy(420, 27, str);
 }
 
 void thod(int hod) {
     if (hod >= 14) return;  // the counter stops at 15
-    clear(505, 65, 520, 80, 512, 72);
+    clearrect(505, 65, 520, 80, 512, 72);
     setcolor(15);
     char str[12];
     std::snprintf(str, sizeof str, "%d", hod + 2);

@@ -45,6 +45,8 @@ void records();
 
 // ---- in-game menu --------------------------------------------------------
 void drawmenu(int x, int y);
+// The menu area below the palette panel, black again.
+void clear_menu_area();
 void menushka(std::int16_t& hod);
 
 // ---- saved games ---------------------------------------------------------

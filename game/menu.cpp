@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
+#include "shell/dialog.h"
 
 namespace {
 
@@ -17,14 +18,9 @@ constexpr int text_y[4] = {305, 305, 330, 330};
 constexpr int seed_x[4] = {410, 570, 570, 410};
 constexpr int seed_y[4] = {305, 305, 335, 335};
 
-void clear_menu_area() {
-    setcolor(0);
-    bar(400, 295, 580, 345);
-    setfillstyle(1, 0);
-    floodfill(490, 320, 0);
-}
-
 }  // namespace
+
+void clear_menu_area() { clearrect(400, 295, 580, 345, 490, 320); }
 
 void drawmenu(int x, int y) {
     clear_menu_area();

@@ -164,13 +164,6 @@ int readgame(const char* filename, Saved& s) {
     return ok && playable(s) ? LOAD_OK : LOAD_DAMAGED;
 }
 
-void clear_menu_area() {
-    setcolor(0);
-    bar(400, 295, 580, 345);
-    setfillstyle(1, 0);
-    floodfill(490, 320, 0);
-}
-
 // The state goes to a temporary file beside the target, which replaces the
 // target only once it is whole on the disk: a full disk or a crash on the
 // way never leaves half a game under the player's name, nor loses the save

@@ -7,6 +7,13 @@
 #include "platform/cp866.h"
 #include "platform/graphics.h"
 
+void clearrect(int left, int top, int right, int bottom, int seed_x, int seed_y) {
+    setcolor(0);
+    bar(left, top, right, bottom);
+    setfillstyle(1, 0);
+    floodfill(seed_x, seed_y, 0);
+}
+
 void ramka() {
     setcolor(10);
     line(290, 165, 450, 165);
@@ -42,10 +49,7 @@ void editline(const EditLine& e, char* buf) {
         if (ch == 13) break;
         if (e.filtered && test(ch) == 0) continue;
         if (ch == 8) {
-            setcolor(0);
-            bar(e.clear_l, e.clear_t, e.clear_r, e.clear_b);
-            setfillstyle(1, 0);
-            floodfill(e.seed_x, e.seed_y, 0);
+            clearrect(e.clear_l, e.clear_t, e.clear_r, e.clear_b, e.seed_x, e.seed_y);
             if (i > 0) buf[--i] = 0;
             setcolor(14);
             outtextxy(e.echo_x, e.echo_y, buf);

@@ -3,6 +3,11 @@
 #pragma once
 
 void ramka();
+
+// Clears a rectangle to black the way every screen of the game does: the bar
+// makes it one colour, then a black fill from the seed inside blackens it
+// whatever fill was in force. Leaves colour 0 and solid black fill.
+void clearrect(int left, int top, int right, int bottom, int seed_x, int seed_y);
 int test(char ch);
 
 struct EditLine {
