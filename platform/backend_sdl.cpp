@@ -639,8 +639,16 @@ std::uint64_t seed_clock() {
 }
 
 void quit(int status) {
-    sdl.close();
-    std::exit(status);
+    // Only the sound is closed (that ends its thread and writes out what it
+    // holds). Taking the window down can meet an X error: SDL's wake-up
+    // message for a wait, sent on a second connection, may reach the server
+    // after the window is gone, and Xlib's default handler then exits from
+    // inside the teardown, which the exit handlers enter again (a crash).
+    // The X server closes the window with the connection.
+    sdl.device.reset();
+    sdl.audio.reset();
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 }  // namespace backend
