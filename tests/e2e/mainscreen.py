@@ -9,7 +9,6 @@ its top-left corner at (X, Y) of the window, and black all around it.
 """
 
 import sys
-import time
 
 import screen
 
@@ -124,24 +123,16 @@ def main():
     wid, selected = sys.argv[1], int(sys.argv[2])
     timeout = float(sys.argv[3]) if len(sys.argv) > 3 else 5.0
     placed = [int(v) for v in sys.argv[4:7]] if len(sys.argv) > 6 else None
-    deadline = time.monotonic() + timeout
-    results = [("window can be read", False, "")]
-    while True:
-        im = screen.grab(wid)
+
+    def all_checks(im):
+        results = []
+        if placed:
+            im, results = unscaled(im, *placed)
         if im:
-            results = []
-            if placed:
-                im, results = unscaled(im, *placed)
-            if im:
-                results += checks(im, selected)
-            if all(ok for _, ok, _ in results):
-                break
-        if time.monotonic() > deadline:
-            break
-        time.sleep(0.02)
-    for name, ok, detail in results:
-        print(f"{'PASS' if ok else 'FAIL'}: {name}" + ("" if ok or not detail else f" ({detail})"))
-    sys.exit(0 if all(ok for _, ok, _ in results) else 1)
+            results += checks(im, selected)
+        return results
+
+    sys.exit(0 if screen.wait_for(wid, all_checks, timeout) else 1)
 
 
 if __name__ == "__main__":

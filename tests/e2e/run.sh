@@ -1,7 +1,8 @@
 #!/bin/bash
 # The real game in a real X server (Xvfb): the command line, the start-up
 # failure without a display, the main screen's pixels, the menu keys and the
-# way out.   run.sh path/to/razgadka
+# way out; the speaker; a game played, saved, loaded; the help page.
+#   run.sh path/to/razgadka
 set -u
 
 BIN=$(realpath "${1:?usage: run.sh path/to/razgadka}")
@@ -162,6 +163,92 @@ keys Return 1 1  # a new game, the easy level, a ball of colour 1
 "$PY" "$HERE/tones.py" "$WORK/sound.raw" 262 13230 5 || FAILED=1
 last_key q
 ends_with_1 "q in a game"
+
+# ---- a game played, saved and loaded; the help page ----
+# The game's own glyphs, to read its texts pixel for pixel.
+FONT=$(dirname "$BIN")/generated/font_cp866.inc
+[ -f "$FONT" ] || FONT=/usr/share/consolefonts/alt-8x8.psf.gz
+board() { "$PY" "$HERE/board.py" "$WID" "$FONT" "$@"; }
+SAVE=gamesave  # lands in the game's working folder, $WORK/cwd
+# shellcheck disable=SC2046
+type_save() { keys $(echo "$SAVE" | grep -o .); }
+
+first_row() {  # a new game at difficulty 1, the row 1 2 3 4 scored; 3: it won
+    start_game
+    screen 0
+    keys Return 1
+    board --row 0: --hint "Введите комбинацию" --counter 1 --menu-black || FAILED=1
+    # Esc after the third ball: once the menu is up, that ball has been
+    # handled whole, so the hint seen then is the one it left.
+    keys 1 2 3 Escape
+    board --row 0:123 --hint "Введите комбинацию" --menu 0:1 || FAILED=1
+    keys 8 8 Return  # "Вернуться"
+    keys 4
+    board --row 0:1234 --hint "Нажмите Enter..." || FAILED=1
+    keys Return
+    board --row 0:1234 --row 1: --hint "Введите комбинацию" --counter 2 --won-hint "Вы выиграли!!!"
+}
+
+echo "-- a new game at difficulty 1: 1 2 3 4, Enter"
+for _ in 1 2 3; do
+    first_row
+    status=$?
+    [ "$status" -ne 3 ] && break
+    # The secret is never on the screen before the row is scored.
+    echo "NOTE: the secret was 1 2 3 4 (one game in 4096): a fresh game"
+    kill "$GAME_PID"
+    wait "$GAME_PID" 2>/dev/null
+    GAME_PID=""
+done
+[ "$status" -eq 0 ] || FAILED=1
+
+echo "-- Esc, 'Игра', 'Сохранить', '$SAVE', Enter; 'Вернуться' on both levels"
+keys Escape Return Return
+type_save
+keys Return 8 8 Return 8 8 Return
+for _ in $(seq 250); do
+    [ -e "$SAVE.txt" ] && break
+    sleep 0.02
+done
+check "the game is saved as $SAVE.txt in its working folder, nothing else there" \
+    [ "$(ls -A)" = "$SAVE.txt" ]
+"$PY" "$HERE/savedgame.py" "$SAVE.txt" 1234 || FAILED=1
+cp "$SAVE.txt" "$WORK/saved.copy"
+echo "-- the board against the saved game: row 0's balls and markers"
+board --saved "$SAVE.txt" --hint "Введите комбинацию" --counter 2 --menu-black || FAILED=1
+last_key q
+ends_with_1 "q in the saved game"
+
+echo "-- the game again in the same folder: 'Загрузить игру', '$SAVE', Enter"
+start_game
+screen 0
+keys 2
+screen 1
+keys Return
+type_save
+keys Return
+board --saved "$SAVE.txt" --hint "Введите комбинацию" --counter 1 --menu-black || FAILED=1
+last_key q
+ends_with_1 "q in the loaded game"
+check "loading leaves the saved game as it was" cmp -s "$SAVE.txt" "$WORK/saved.copy"
+
+echo "-- the help page"
+rm -f "$RAZGADKA_DRIVE_A/help.txt"
+start_game
+check "at start the shipped help.txt is copied into the drive-A folder" \
+    cmp -s "$HERE/../../assets/help.txt" "$RAZGADKA_DRIVE_A/help.txt"
+screen 0
+keys 8 8
+screen 4
+keys Return
+"$PY" "$HERE/helpscreen.py" "$WID" "$FONT" "$RAZGADKA_DRIVE_A/help.txt" || FAILED=1
+echo "-- any key: the main menu again, 'Справка' selected; then 'Выход'"
+keys space
+screen 4
+keys 2
+screen 5
+last_key Return
+ends_with_1 "Enter on 'Выход' after the help page"
 
 if [ "$FAILED" -ne 0 ]; then
     echo "e2e: FAILED"

@@ -4,7 +4,10 @@ Standard library only; the window is captured with xwd and turned into a
 binary PPM by ImageMagick.
 """
 
+import gzip
+import re
 import subprocess
+import time
 
 CONVERT = "convert-im6.q16"
 
@@ -71,3 +74,74 @@ def grab(wid):
         return parse_ppm(ppm.stdout)
     except (OSError, ValueError, subprocess.TimeoutExpired):
         return None
+
+
+def load_font(path):
+    """The game's 8x8 glyphs, 8 bytes each (the top row first, the leftmost
+    pixel in the high bit): the table generated at build time (a C++ list of
+    bytes) or a PSF1 console font, gzip-compressed or not."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:2] == b"\x1f\x8b":
+        data = gzip.decompress(data)
+    if data[:2] == b"\x36\x04":
+        glyphs = data[4:4 + 256 * 8]
+    else:
+        glyphs = bytes(int(v, 16) for v in re.findall(rb"0x([0-9a-fA-F]{2})", data))
+    if len(glyphs) != 256 * 8:
+        raise ValueError(f"{path}: not 256 glyphs of 8x8")
+    return glyphs
+
+
+def text_pixels(font, x, y, text):
+    """The pixels a text covers, drawn at size 1 from its top-left corner
+    (x, y): {(x, y)}. A str is encoded in code page 866, bytes are taken as
+    they are. A line end leaves no mark."""
+    lit = set()
+    for n, code in enumerate(text.encode("cp866") if isinstance(text, str) else text):
+        if code in (0x0A, 0x0D):
+            continue
+        for row in range(8):
+            bits = font[code * 8 + row]
+            for col in range(8):
+                if bits & (0x80 >> col):
+                    lit.add((x + 8 * n + col, y + row))
+    return lit
+
+
+def texts_only(im, font, box, texts):
+    """Whether the rectangle box = (x0, y0, x1, y1) holds nothing but the
+    texts [(x, y, text, colour)] on black: (passed, detail)."""
+    want = {}
+    for x, y, text, colour in texts:
+        for p in text_pixels(font, x, y, text):
+            want[p] = colour
+    wrong = [(x, y) for y in range(box[1], box[3] + 1) for x in range(box[0], box[2] + 1)
+             if im.at(x, y) != want.get((x, y), "000000")]
+    if not wrong:
+        return True, ""
+    x, y = wrong[0]
+    return False, f"{len(wrong)} pixels differ, first ({x}, {y}) {im.at(x, y)}"
+
+
+def wait_for(wid, checks, timeout, stop=None):
+    """Reads the window again and again until every check of checks(image)
+    -> [(name, passed, detail)] passes or the time is up; prints PASS or
+    FAIL for each check of the last reading and says whether all passed.
+    Gives None at once, printing nothing, when stop(image) is true."""
+    deadline = time.monotonic() + timeout
+    results = [("window can be read", False, "")]
+    while True:
+        im = grab(wid)
+        if im:
+            if stop and stop(im):
+                return None
+            results = checks(im)
+            if all(ok for _, ok, _ in results):
+                break
+        if time.monotonic() > deadline:
+            break
+        time.sleep(0.02)
+    for name, ok, detail in results:
+        print(f"{'PASS' if ok else 'FAIL'}: {name}" + ("" if ok or not detail else f" ({detail})"))
+    return all(ok for _, ok, _ in results)
