@@ -10,9 +10,13 @@ build=$(cd "$1" && pwd)
 seconds=$2
 src=$(cd "$(dirname "$0")" && pwd)
 targets="savefile records help session"
-# The targets' scratch files on a RAM disk where there is one: a records
-# write waits for the disk otherwise.
-[ -w /dev/shm ] && export TMPDIR=/dev/shm
+# The targets' scratch files on a RAM disk where there is one (a records
+# write waits for the disk otherwise), in a folder removed at the end:
+# libFuzzer leaves without the targets' own clean-up.
+[ -w /dev/shm ] && TMPDIR=/dev/shm
+TMPDIR=$(mktemp -d "${TMPDIR:-/tmp}/razgadka-fuzz-run.XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 
 for t in $targets; do
     out="$build/fuzz/$t"
