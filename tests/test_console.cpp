@@ -9,17 +9,11 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/script.h"
+#include "tests/support.h"
 
 namespace {
 
-class Console : public testing::Test {
-protected:
-    void SetUp() override {
-        script::reset();
-        int driver = 3, mode = 1;
-        initgraph(&driver, &mode, "");
-    }
-};
+class Console : public support::GraphicsTest {};
 
 TEST_F(Console, KeyWithoutCharacterArrivesAsZeroThenScanCode) {
     script::key('a');

@@ -4,50 +4,24 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "platform/script.h"
 #include "shell/dialog.h"
+#include "tests/support.h"
 
 namespace {
 
-// A key list: characters as they are, a key without one as X(scan).
-constexpr int X(int scan) { return -scan; }
-void queue(const std::vector<int>& ks) {
-    for (int k : ks) k < 0 ? script::ext(-k) : script::key(k);
-}
+using support::px;
+using support::queue;
+using support::text_at;
+using support::X;
 
 const EditLine NAME_ENTRY{310, 185, 310, 183, 428, 195, 310, 185, 14, false};
 
-int px(int x, int y) { return ega::page(ega::active_page())[y * SCREEN_W + x]; }
-
-// The text's glyph bits in `colour`, every other pixel of its cells black.
-testing::AssertionResult text_at(int x, int y, std::string_view s, int colour) {
-    const auto& font = ega::font();
-    for (std::size_t k = 0; k < s.size(); ++k)
-        for (int row = 0; row < 8; ++row)
-            for (int col = 0; col < 8; ++col) {
-                const bool set = font[static_cast<unsigned char>(s[k]) * 8 + row] & (0x80 >> col);
-                const int cx = x + 8 * static_cast<int>(k) + col, cy = y + row;
-                if (px(cx, cy) != (set ? colour : 0))
-                    return testing::AssertionFailure()
-                           << "character " << k << " of \"" << s << "\": pixel (" << cx << ", " << cy
-                           << ") is " << px(cx, cy) << ", want " << (set ? colour : 0);
-            }
-    return testing::AssertionSuccess();
-}
-
-class Dialog : public testing::Test {
-protected:
-    void SetUp() override {
-        script::reset();
-        int driver = 3, mode = 1;
-        initgraph(&driver, &mode, "");
-    }
-};
+class Dialog : public support::GraphicsTest {};
 
 TEST(DialogFilter, AcceptsLatinLettersUnderscoreBackspaceEnterOnly) {
     for (int c = 0; c < 256; ++c) {

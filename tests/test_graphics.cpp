@@ -11,10 +11,12 @@
 #include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "platform/script.h"
+#include "tests/support.h"
 
 namespace {
 
-int px(int x, int y) { return ega::page(ega::active_page())[static_cast<std::size_t>(y * SCREEN_W + x)]; }
+using support::init_graphics;
+using support::px;
 
 bool on_screen(int x, int y) { return x >= 0 && x < SCREEN_W && y >= 0 && y < SCREEN_H; }
 
@@ -26,16 +28,10 @@ int count(int colour) {
 
 bool glyph_bit(unsigned char c, int row, int col) { return ega::font()[c * 8u + static_cast<unsigned>(row)] & (0x80 >> col); }
 
-void start() {
-    int driver = 3, mode = 1;
-    initgraph(&driver, &mode, "");
-}
-
-class Graphics : public testing::Test {
+class Graphics : public support::GraphicsTest {
 protected:
     void SetUp() override {
-        script::reset();
-        start();
+        GraphicsTest::SetUp();
         ASSERT_EQ(graphresult(), grOk);
     }
 };
@@ -493,7 +489,7 @@ TEST_F(Graphics, InitgraphBlanksBothPagesAndResetsTheState) {
     setbkcolor(4);
     settextstyle(0, 0, 2);
 
-    start();
+    init_graphics();
     EXPECT_EQ(graphresult(), grOk);
     for (int page : {0, 1})
         for (auto v : ega::page(page)) ASSERT_EQ(v, 0) << "page " << page;
@@ -511,7 +507,7 @@ TEST_F(Graphics, InitgraphBlanksBothPagesAndResetsTheState) {
 TEST(GraphicsStart, AFailingBackendReportsItsReasonAndShowsNothing) {
     script::reset();
     script::fail_open("no display: DISPLAY is not set");
-    start();
+    init_graphics();
     const int code = graphresult();
     EXPECT_EQ(code, grNotDetected);
     EXPECT_STREQ(grapherrormsg(code), "no display: DISPLAY is not set");
@@ -521,7 +517,7 @@ TEST(GraphicsStart, AFailingBackendReportsItsReasonAndShowsNothing) {
 
     // Once the display opens, graphics starts as if nothing had happened.
     script::fail_open("");
-    start();
+    init_graphics();
     EXPECT_EQ(graphresult(), grOk);
     EXPECT_EQ(ega::visual_page(), 0);
 }
@@ -551,7 +547,7 @@ TEST_F(Graphics, PresentsOnlyWhenTheShownPageChanged) {
          }, 4},
         {"flip back, unchanged", [] { setvisualpage(0); }, 5},
         {"initgraph again", [] {
-             start();
+             init_graphics();
              ega::present();
          }, 6},
     };

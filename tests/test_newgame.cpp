@@ -3,7 +3,6 @@
 #include <array>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "game/game.h"
@@ -12,46 +11,24 @@
 #include "platform/graphics.h"
 #include "platform/script.h"
 #include "shell/shell.h"
+#include "tests/support.h"
 
 namespace {
 
-constexpr int X(int scan) { return -scan; }  // a key without a character
-void queue(const std::vector<int>& ks) {
-    for (int k : ks) k < 0 ? script::ext(-k) : script::key(k);
-}
+using support::glyph_bits;
+using support::lit_pixels;
+using support::queue;
+using support::text_at;
+using support::X;
 
-int px(int page, int x, int y) { return ega::page(page)[y * SCREEN_W + x]; }
-
-testing::AssertionResult text_at(int page, int x, int y, std::string_view s, int colour) {
-    const auto& font = ega::font();
-    for (std::size_t k = 0; k < s.size(); ++k)
-        for (int row = 0; row < 8; ++row)
-            for (int col = 0; col < 8; ++col) {
-                const bool set = font[static_cast<unsigned char>(s[k]) * 8 + row] & (0x80 >> col);
-                const int cx = x + 8 * static_cast<int>(k) + col, cy = y + row;
-                if (px(page, cx, cy) != (set ? colour : 0))
-                    return testing::AssertionFailure()
-                           << "character " << k << " of \"" << s << "\": pixel (" << cx << ", " << cy
-                           << ") is " << px(page, cx, cy) << ", want " << (set ? colour : 0);
-            }
-    return testing::AssertionSuccess();
-}
-
-class NewGame : public testing::Test {
+class NewGame : public support::GraphicsTest {
 protected:
     void SetUp() override {
-        script::reset();
-        int driver = 3, mode = 1;
-        initgraph(&driver, &mode, "");
+        GraphicsTest::SetUp();
         p = 0;
     }
     // The game itself waits for keys that are not there: it ends the run.
-    static void run() {
-        try {
-            newgame();
-        } catch (const script::OutOfKeys&) {
-        }
-    }
+    static void run() { support::ran_out_of_keys(newgame); }
 };
 
 TEST_F(NewGame, FreshStateWhateverCameBefore) {
@@ -129,13 +106,10 @@ TEST_F(NewGame, DifficultyScreenOnTheFramePage) {
         {330, 205, "3 - Сложно"_cp}};
     int bits = 0;
     for (const auto& [x, y, s] : texts) {
-        EXPECT_TRUE(text_at(1, x, y, s, 14));
-        for (unsigned char c : std::string_view(s))
-            for (int row = 0; row < 8; ++row) bits += __builtin_popcount(ega::font()[c * 8 + row]);
+        EXPECT_TRUE(text_at(x, y, s, 14, ega::page(1)));
+        bits += glyph_bits(s);
     }
-    int lit = 0;
-    for (auto v : ega::page(1)) lit += v != 0;
-    EXPECT_EQ(lit, bits) << "something besides the four texts";
+    EXPECT_EQ(lit_pixels(ega::page(1)), bits) << "something besides the four texts";
 }
 
 TEST_F(NewGame, EachGameGetsAFreshSecret) {

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,10 +16,19 @@
 #include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "platform/script.h"
+#include "tests/support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using support::blank;
+using support::forget_drive_a;
+using support::glyph_bits;
+using support::lit_pixels;
+using support::px;
+using support::text_at;
+using support::use_drive_a;
 
 using Bytes = std::vector<unsigned char>;
 struct Entry {
@@ -53,59 +61,22 @@ std::string name_of(const Bytes& b, int r) {
     return std::string(n, strnlen(n, 15));
 }
 
-int px(int x, int y) { return ega::page(ega::active_page())[y * SCREEN_W + x]; }
-
-int glyph_bits(std::string_view s) {
-    int n = 0;
-    for (unsigned char c : s)
-        for (int row = 0; row < 8; ++row) n += __builtin_popcount(ega::font()[c * 8 + row]);
-    return n;
-}
-
-int lit_pixels() {
-    int n = 0;
-    for (auto v : ega::page(ega::active_page())) n += v != 0;
-    return n;
-}
-
-// The text's glyph bits in `colour`, every other pixel of its cells black.
-testing::AssertionResult text_at(int x, int y, std::string_view s, int colour) {
-    const auto& font = ega::font();
-    for (std::size_t k = 0; k < s.size(); ++k)
-        for (int row = 0; row < 8; ++row)
-            for (int col = 0; col < 8; ++col) {
-                const bool set = font[static_cast<unsigned char>(s[k]) * 8 + row] & (0x80 >> col);
-                const int cx = x + 8 * static_cast<int>(k) + col, cy = y + row;
-                if (px(cx, cy) != (set ? colour : 0))
-                    return testing::AssertionFailure()
-                           << "character " << k << " of \"" << s << "\": pixel (" << cx << ", " << cy
-                           << ") is " << px(cx, cy) << ", want " << (set ? colour : 0);
-            }
-    return testing::AssertionSuccess();
-}
-
-// Nothing lit in the rectangle (inclusive).
-testing::AssertionResult blank(int l, int t, int r, int b) {
-    for (int y = t; y <= b; ++y)
-        for (int x = l; x <= r; ++x)
-            if (px(x, y) != 0) return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is lit";
-    return testing::AssertionSuccess();
-}
-
-class Records : public testing::Test {
+// The scratch folder is drive A, where the records file goes.
+class Records : public support::ScratchFolderTest {
 protected:
+    Records() : ScratchFolderTest("records") {}
     void SetUp() override {
         script::reset();
-        int driver = 3, mode = 1;
-        initgraph(&driver, &mode, "");
-        char tmpl[] = "/tmp/razgadka-records-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        setenv("RAZGADKA_DRIVE_A", dir.c_str(), 1);
+        support::init_graphics();
+        ScratchFolderTest::SetUp();
+        if (HasFatalFailure()) return;
+        use_drive_a(dir);
         file = dir / "records.txt";
     }
+    // Not the plain removal: the owner's rights come back first, and
+    // nothing throws.
     void TearDown() override {
-        unsetenv("RAZGADKA_DRIVE_A");
+        forget_drive_a();
         std::error_code ec;
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir, ec);
@@ -141,7 +112,7 @@ protected:
         EXPECT_EQ(script::keys_left(), 0u);
     }
 
-    fs::path dir, file;
+    fs::path file;
 };
 
 // ---- the table after a win ------------------------------------------------
@@ -276,7 +247,7 @@ TEST_F(Records, EmptyNameStillEntersTheScore) {
 
 TEST_F(Records, FolderThatCannotBeCreatedWritesNothing) {
     std::ofstream(dir / "plain").put('x');
-    setenv("RAZGADKA_DRIVE_A", (dir / "plain" / "a").c_str(), 1);
+    use_drive_a(dir / "plain" / "a");
     win(0, 6, "Ivan");
     EXPECT_FALSE(fs::exists(dir / "plain" / "a"));
     EXPECT_EQ(getcolor(), 14);
@@ -284,7 +255,7 @@ TEST_F(Records, FolderThatCannotBeCreatedWritesNothing) {
 }
 
 TEST_F(Records, MissingFolderIsMadeForTheFirstRecord) {
-    setenv("RAZGADKA_DRIVE_A", (dir / "new").c_str(), 1);
+    use_drive_a(dir / "new");
     win(0, 6, "Ivan");
     std::ifstream in(dir / "new" / "records.txt", std::ios::binary);
     const Bytes b(std::istreambuf_iterator<char>(in), {});

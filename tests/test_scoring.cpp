@@ -9,8 +9,12 @@
 #include "game/game.h"
 #include "platform/graphics.h"
 #include "platform/script.h"
+#include "tests/support.h"
 
 namespace {
+
+using support::ball_at;
+using support::px;
 
 using Row = std::array<std::int16_t, PLACES>;
 
@@ -26,16 +30,13 @@ struct ScoreCase {
 
 std::ostream& operator<<(std::ostream& os, const ScoreCase& c) { return os << c.name; }
 
-class Pods : public testing::TestWithParam<ScoreCase> {
+class Pods : public support::GraphicsTest, public testing::WithParamInterface<ScoreCase> {
 protected:
     void SetUp() override {
-        script::reset();
-        int driver = 3, mode = 1;
-        initgraph(&driver, &mode, "");
+        GraphicsTest::SetUp();
         for (auto& row : table)
             for (auto& m : row) m = EMPTY_MARKER;
     }
-    int pixel(int x, int y) const { return ega::page(ega::active_page())[y * SCREEN_W + x]; }
 
     std::int16_t table[ROWS][PLACES];
 };
@@ -61,23 +62,23 @@ TEST_P(Pods, MarksRecordsAndDrawsTheMarkers) {
     for (int k = 0; k < PLACES; ++k) {
         const int x = 150 - 24 * k;
         if (c.markers[k] == EMPTY_MARKER) {
-            EXPECT_EQ(pixel(x - 5, y + 3), 0) << "marker " << k << " must not be drawn";
-            EXPECT_EQ(pixel(x, y), 0) << "marker " << k;
+            EXPECT_EQ(ball_at(x, y), 0) << "marker " << k << " must not be drawn";
+            EXPECT_EQ(px(x, y), 0) << "marker " << k;
         } else {
-            EXPECT_EQ(pixel(x - 5, y + 3), c.markers[k]) << "marker " << k;
-            EXPECT_EQ(pixel(x + 3, y - 3), 15) << "highlight of marker " << k;
+            EXPECT_EQ(ball_at(x, y), c.markers[k]) << "marker " << k;
+            EXPECT_EQ(px(x + 3, y - 3), 15) << "highlight of marker " << k;
         }
     }
     // Nothing strays onto the rows above and below or right of the divider.
     for (int x = 10; x < 340; ++x) {
         if (c.hod < 14) {
-            ASSERT_EQ(pixel(x, y - 12), 0) << "x " << x;
+            ASSERT_EQ(px(x, y - 12), 0) << "x " << x;
         }
         if (c.hod > 0) {
-            ASSERT_EQ(pixel(x, y + 12), 0) << "x " << x;
+            ASSERT_EQ(px(x, y + 12), 0) << "x " << x;
         }
     }
-    for (int x = 162; x < 340; ++x) ASSERT_EQ(pixel(x, y), 0) << "x " << x;
+    for (int x = 162; x < 340; ++x) ASSERT_EQ(px(x, y), 0) << "x " << x;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,6 +12,7 @@
 #include "platform/graphics.h"
 #include "platform/script.h"
 #include "sphere/sphere.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -138,12 +139,10 @@ TEST(Podschet, PointsOfTheSphereAtLongitudeAndLatitude) {
 
 // ---- one frame of the sphere -----------------------------------------------
 
-class Sphere : public testing::Test {
+class Sphere : public support::GraphicsTest {
 protected:
     void SetUp() override {
-        script::reset();
-        int driver = 3, mode = 1;
-        initgraph(&driver, &mode, "");
+        GraphicsTest::SetUp();
         setbkcolor(0);
         cleardevice();
         r = 60;
