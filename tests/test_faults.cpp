@@ -22,6 +22,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -222,6 +223,8 @@ struct DriveA {
     bool writable;     // a win's table reaches the disk
 };
 
+void PrintTo(const DriveA& c, std::ostream* os) { *os << c.what; }
+
 class FaultsDriveA : public Faults, public testing::WithParamInterface<DriveA> {
 public:
     static void put_files(const fs::path& d) {
@@ -323,6 +326,8 @@ struct WorkFolder {
     bool read_only;  // else full
 };
 
+void PrintTo(const WorkFolder& c, std::ostream* os) { *os << c.what; }
+
 class FaultsSave : public Faults, public testing::WithParamInterface<WorkFolder> {};
 
 TEST_P(FaultsSave, ToldAndTheOldSaveKept) {
@@ -366,6 +371,8 @@ struct Gone {
     void (*action)();
     bool into_a_folder;  // the name comes back as a folder
 };
+
+void PrintTo(const Gone& c, std::ostream* os) { *os << c.what; }
 
 class FaultsGone : public Faults, public testing::WithParamInterface<Gone> {};
 
