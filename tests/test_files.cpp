@@ -2,14 +2,8 @@
 // deleting a saved game, the help page, and the help file put in place.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "game/game.h"
@@ -19,30 +13,21 @@
 #include "platform/graphics.h"
 #include "platform/script.h"
 #include "shell/shell.h"
+#include "tests/support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-int px(int x, int y) { return ega::page(ega::active_page())[y * SCREEN_W + x]; }
-
-// The body of a ball, away from its white highlight.
-int ball_at(int x, int y) { return px(x - 5, y + 3); }
-
-// The text's glyph bits in `colour`, every other pixel of its cells black.
-testing::AssertionResult text_at(int x, int y, std::string_view s, int colour) {
-    const auto& font = ega::font();
-    for (std::size_t k = 0; k < s.size(); ++k)
-        for (int row = 0; row < 8; ++row)
-            for (int col = 0; col < 8; ++col) {
-                const bool set = font[static_cast<unsigned char>(s[k]) * 8 + row] & (0x80 >> col);
-                const int cx = x + 8 * static_cast<int>(k) + col, cy = y + row;
-                if (px(cx, cy) != (set ? colour : 0))
-                    return testing::AssertionFailure() << "character " << k << " of the text at (" << x << ", " << y
-                                                       << "): pixel (" << cx << ", " << cy << ") is " << px(cx, cy);
-            }
-    return testing::AssertionSuccess();
-}
+using support::ball_at;
+using support::forget_drive_a;
+using support::midgame;
+using support::px;
+using support::read_file;
+using support::saved_text;
+using support::text_at;
+using support::use_drive_a;
+using support::write_file;
 
 // Pixels that are not black in the rectangle, by default whole rows.
 int lit(int top, int bottom, int left = 0, int right = SCREEN_W - 1) {
@@ -52,34 +37,8 @@ int lit(int top, int bottom, int left = 0, int right = SCREEN_W - 1) {
     return n;
 }
 
-std::string read_file(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
-void write_file(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
-
-// Three rows played at difficulty 2, two balls of the fourth row entered.
-const std::vector<int>& midgame() {
-    static const std::vector<int> v = [] {
-        std::vector<int> n;
-        const int markers[3][6] = {{8, 15, 2, 2, 2, 2}, {2, 2, 2, 2, 2, 2}, {8, 8, 15, 15, 2, 2}};
-        const int colours[3][6] = {{3, 3, 2, 2, 2, 0}, {6, 6, 7, 7, 8, 0}, {3, 1, 1, 4, 6, 0}};
-        for (int i = 0; i < ROWS; ++i)
-            for (int j = 0; j < PLACES; ++j) n.push_back(i < 3 ? markers[i][j] : 2);
-        for (int i = 0; i < ROWS; ++i)
-            for (int j = 0; j < PLACES; ++j) n.push_back(i < 3 ? colours[i][j] : 0);
-        n.push_back(3);
-        n.insert(n.end(), {3, 2, 1, 1, 4, 2, 7, 8, 36, 26, 6, 0, 2, 5, 1});
-        return n;
-    }();
-    return v;
-}
-
-std::string text(const std::vector<int>& v) {
-    std::string s;
-    for (int x : v) s += std::to_string(x) + "\r\n";  // as the DOS game wrote it
-    return s;
-}
+// A saved game as the DOS game wrote it.
+std::string dos_text(const std::vector<int>& v) { return saved_text(v, "\r\n"); }
 
 // Another game in the state, to see what a refused load leaves alone.
 void other_state() {
@@ -98,29 +57,26 @@ bool is_other_state() {
 // The shipped help file, beside this source in the tree.
 fs::path shipped_help() { return fs::path(__FILE__).parent_path().parent_path() / "assets" / "help.txt"; }
 
-class Files : public testing::Test {
+// Graphics up, a scratch folder as the current folder, and drive A in it.
+class Files : public support::InScratchFolderTest {
 protected:
-    fs::path home, dir, drive;
+    fs::path drive;
 
+    Files() : InScratchFolderTest("files") {}
     void SetUp() override {
         script::reset();
         std::string why;
         backend::open(why);
-        int driver = 3, mode = 1;
-        initgraph(&driver, &mode, "");
-        home = fs::current_path();
-        char tmpl[] = "/tmp/razgadka-files-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::current_path(dir);
+        support::init_graphics();
+        InScratchFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         drive = dir / "drive-a";
-        setenv("RAZGADKA_DRIVE_A", drive.c_str(), 1);
+        use_drive_a(drive);
         other_state();
     }
     void TearDown() override {
-        fs::current_path(home);
-        fs::remove_all(dir);
-        unsetenv("RAZGADKA_DRIVE_A");
+        InScratchFolderTest::TearDown();
+        forget_drive_a();
     }
 
     // Runs `action` with `typed` queued; at its first wait for a key `check`
@@ -134,11 +90,7 @@ protected:
             check();
             script::ext(75);
         });
-        try {
-            action();
-        } catch (const script::OutOfKeys&) {
-            ADD_FAILURE() << "waited again";
-        }
+        if (support::ran_out_of_keys(action)) ADD_FAILURE() << "waited again";
         script::on_wait(nullptr);
         // The scan code went with its 0: the next key is the next key.
         script::key('z');
@@ -176,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Files, FilesLoadRefused,
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Files, LoadResumesTheGameWhereItWas) {
-    write_file("mid.txt", text(midgame()));
+    write_file("mid.txt", dos_text(midgame()));
     script::keys("mid\r");
     int waits = 0;
     script::on_wait([&] {
@@ -206,7 +158,7 @@ TEST_F(Files, LoadResumesTheGameWhereItWas) {
 }
 
 TEST_F(Files, DeleteASavedGameAtOnce) {
-    write_file("old.txt", text(midgame()));
+    write_file("old.txt", dos_text(midgame()));
     script::keys("old\r");
     deleteaction();  // no key waited for
     EXPECT_FALSE(fs::exists("old.txt"));
@@ -236,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, FilesDeleteRefused,
     testing::Values(Kept{"missing", [] {}},
                     Kept{"a_note", [] { write_file("keep.txt", "Ваня: позвонить в четверг\r\n"_cp); }},
-                    Kept{"almost_a_game", [] { write_file("keep.txt", text(midgame()) + "P.S.\r\n"); }},
+                    Kept{"almost_a_game", [] { write_file("keep.txt", dos_text(midgame()) + "P.S.\r\n"); }},
                     Kept{"a_folder", [] { fs::create_directory("keep.txt"); }}),
     [](const auto& info) { return std::string(info.param.what); });
 

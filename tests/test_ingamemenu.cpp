@@ -2,9 +2,6 @@
 // keys that move and act, the sounds, and the black area it leaves behind.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,18 +13,17 @@
 #include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "platform/script.h"
+#include "tests/support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-int px(int x, int y) { return ega::page(ega::active_page())[y * SCREEN_W + x]; }
+using support::ball_at;
+using support::px;
+using support::queue;
+using support::X;
 
-// A key list: characters as they are, a key without one as X(scan).
-constexpr int X(int scan) { return -scan; }
-void queue(const std::vector<int>& ks) {
-    for (int k : ks) k < 0 ? script::ext(-k) : script::key(k);
-}
 std::vector<int> chars(std::string_view s) { return {s.begin(), s.end()}; }
 
 struct Cell {
@@ -76,44 +72,20 @@ testing::AssertionResult menu_is(int cell, int level) {
     return testing::AssertionSuccess();
 }
 
-testing::AssertionResult area_black() {
-    for (int y = 295; y <= 345; ++y)
-        for (int x = 400; x <= 580; ++x)
-            if (px(x, y) != 0) return testing::AssertionFailure() << x << "," << y << " is " << px(x, y);
-    return testing::AssertionSuccess();
-}
+testing::AssertionResult area_black() { return support::blank(400, 295, 580, 345); }
 
 // The board screen as a game shows it, in a scratch current folder.
-class InGameMenu : public testing::Test {
+class InGameMenu : public support::InScratchFolderTest {
 protected:
-    fs::path home, dir;
-
+    InGameMenu() : InScratchFolderTest("menu") {}
     void SetUp() override {
         script::reset();
         std::string why;
         backend::open(why);
-        int driver = 3, mode = 1;
-        initgraph(&driver, &mode, "");
-        cleardevice();
-        pole1();
-        pole2();
-        pole3();
-        for (auto& row : mhelp)
-            for (auto& x : row) x = EMPTY_MARKER;
-        for (auto& row : mcol)
-            for (auto& x : row) x = 0;
-        const std::int16_t secret[6] = {5, 6, 7, 8, 1, 2};
-        for (int j = 0; j < 6; ++j) mcomb[j] = secret[j], mtemp[j] = 0;
-        hod = 0, fl = 0, dif = 4, soun = 1;
-        home = fs::current_path();
-        char tmpl[] = "/tmp/razgadka-menu-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::current_path(dir);
-    }
-    void TearDown() override {
-        fs::current_path(home);
-        fs::remove_all(dir);
+        support::init_graphics();
+        support::draw_board();
+        support::fresh_state({5, 6, 7, 8, 1, 2});
+        InScratchFolderTest::SetUp();
     }
 
     // Runs the menu on `first`; each time it waits for a key, the next
@@ -132,11 +104,7 @@ protected:
             queue(steps[n].keys);
             ++n;
         });
-        try {
-            menushka(hod);
-        } catch (const script::OutOfKeys&) {
-            ADD_FAILURE() << "the menu is still open";
-        }
+        if (support::ran_out_of_keys([] { menushka(hod); })) ADD_FAILURE() << "the menu is still open";
         script::on_wait(nullptr);
         EXPECT_EQ(n, steps.size()) << "the menu closed early";
     }
@@ -224,7 +192,7 @@ TEST_F(InGameMenu, GiveUpInAGameEndsItAsLost) {
         if (++waits > 1) return;
         // The loss ending straight away, the secret in the menu area.
         EXPECT_EQ(hod, 15);
-        for (int i = 0; i < dif; ++i) EXPECT_EQ(px(430 + 24 * i - 5, 325 + 3), mcomb[i]) << "place " << i;
+        for (int i = 0; i < dif; ++i) EXPECT_EQ(ball_at(430 + 24 * i, 325), mcomb[i]) << "place " << i;
         script::key('x');
     });
     pole();

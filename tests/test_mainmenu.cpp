@@ -2,10 +2,6 @@
 // scripted backend and looked at the way a player sees it.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -18,6 +14,7 @@
 #include "platform/script.h"
 #include "shell/shell.h"
 #include "sphere/sphere.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -48,8 +45,7 @@ int selected_line(const Image& img) {
 }
 
 void start_graphics() {
-    int driver = 3, mode = 1;
-    initgraph(&driver, &mode, "");
+    support::init_graphics();
     setbkcolor(0);
     cleardevice();
 }
@@ -228,19 +224,12 @@ double angle_of(int n) {
     return a;
 }
 
-class MainMenu : public testing::Test {
+class MainMenu : public support::DriveATest {
 protected:
-    fs::path drive;
-
+    MainMenu() : DriveATest("mainmenu") {}
     void SetUp() override {
         script::reset();
-        drive = fs::temp_directory_path() / ("razgadka-mainmenu-" + std::to_string(getpid()));
-        fs::remove_all(drive);
-        setenv("RAZGADKA_DRIVE_A", drive.c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("RAZGADKA_DRIVE_A");
-        fs::remove_all(drive);
+        DriveATest::SetUp();
     }
 
     static constexpr int STOPPED = -1;
@@ -455,17 +444,9 @@ TEST(FramePage, IsTheParityOfTheCounterForEveryValue) {
 TEST_F(MainMenu, GraphicsFailurePrintsTheReasonWaitsForAKeyAndEnds) {
     script::fail_open("No display found");
     // The key comes from standard input; here its end stands for the key.
-    const int saved = dup(STDIN_FILENO);
-    const int null = open("/dev/null", O_RDONLY);
-    ASSERT_GE(null, 0);
-    dup2(null, STDIN_FILENO);
-    close(null);
-    testing::internal::CaptureStdout();
-    const int status = run(0);
-    const std::string out = testing::internal::GetCapturedStdout();
-    dup2(saved, STDIN_FILENO);
-    close(saved);
-    std::clearerr(stdin);
+    int status = 0;
+    std::string out;
+    ASSERT_NO_FATAL_FAILURE(support::without_console([&] { status = run(0); }, out));
 
     EXPECT_EQ(status, 1);
     EXPECT_EQ(out, "Graphics error: No display found\nPress any key to halt:");

@@ -1,12 +1,8 @@
 // Games played through the scripted keyboard, read off the screen the player
 // sees and off the speaker's timeline; and the sound effects themselves.
 #include <gtest/gtest.h>
-#include <unistd.h>
-#include <fcntl.h>
 
 #include <array>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,8 +12,14 @@
 #include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "platform/script.h"
+#include "tests/support.h"
 
 namespace {
+
+using support::ball_at;
+using support::px;
+using support::shown;
+using support::shows_only;
 
 using Tones = std::vector<std::pair<int, std::uint64_t>>;  // hz, ms
 
@@ -62,45 +64,24 @@ const Tones fanfare = {{0, 200}, {333, 150}, {0, 150}, {280, 150}, {0, 150}, {30
                        {0, 150}, {333, 150}, {0, 150}, {280, 150}, {0, 150}, {300, 200}};
 const Tones dirge = {{33, 500}, {50, 500}, {33, 500}};
 
-int shown(int x, int y) { return script::shown()[static_cast<std::size_t>(y * SCREEN_W + x)]; }
-
-bool lit(int tx, int ty, const char* text, int x, int y) {
-    if (x < tx || y < ty || y >= ty + 8) return false;
-    const std::size_t i = static_cast<std::size_t>((x - tx) / 8);
-    if (i >= std::strlen(text)) return false;
-    const auto c = static_cast<unsigned char>(text[i]);
-    return (ega::font()[c * 8u + static_cast<unsigned>(y - ty)] & (0x80 >> ((x - tx) % 8))) != 0;
-}
-
-testing::AssertionResult shows_only(int l, int t, int r, int b, int tx, int ty, const char* text,
-                                    int colour) {
-    for (int y = t; y <= b; ++y)
-        for (int x = l; x <= r; ++x) {
-            const int want = lit(tx, ty, text, x, y) ? colour : 0;
-            if (shown(x, y) != want)
-                return testing::AssertionFailure()
-                       << "(" << x << ", " << y << ") is " << shown(x, y) << ", not " << want;
-        }
-    return testing::AssertionSuccess();
-}
-
+// Everything here is read off the page last shown, as the player sees it.
 testing::AssertionResult hint_is(const char* text) {
-    return shows_only(415, 20, 570, 35, 420, 27, text, 14);
+    return shows_only(415, 20, 570, 35, 420, 27, text, 14, shown());
 }
 testing::AssertionResult counter_is(const char* digits) {
-    return shows_only(505, 65, 520, 80, 507, 70, digits, 15);
+    return shows_only(505, 65, 520, 80, 507, 70, digits, 15, shown());
 }
 testing::AssertionResult counter_untouched() {
-    return shows_only(460, 70, 515, 77, 460, 70, "ход - 1"_cp, 15);
+    return shows_only(460, 70, 515, 77, 460, 70, "ход - 1"_cp, 15, shown());
 }
 
 // The colour of a ball's body at (x, y), away from its white highlight.
-int ball(int x, int y) { return shown(x - 5, y + 3); }
+int ball(int x, int y) { return ball_at(x, y, shown()); }
 // A place is empty when no pixel of a ball is left anywhere in it.
 bool place_empty(int x, int y) {
     for (int dy = -10; dy <= 10; ++dy)
         for (int dx = -10; dx <= 10; ++dx)
-            if (shown(x + dx, y + dy) != 0) return false;
+            if (px(x + dx, y + dy, shown()) != 0) return false;
     return true;
 }
 
@@ -115,29 +96,12 @@ class Play : public testing::Test {
 protected:
     void SetUp() override {
         script::reset();
-        dif = 4;
-        const std::int16_t secret[PLACES] = {1, 2, 3, 4, 5, 6};
-        std::copy(std::begin(secret), std::end(secret), mcomb);
-        hod = 0;
-        fl = 0;
-        soun = 1;
-        for (auto& r : mhelp)
-            for (auto& m : r) m = EMPTY_MARKER;
-        for (auto& r : mcol)
-            for (auto& c : r) c = 0;
-        for (auto& c : mtemp) c = 0;
+        support::fresh_state({1, 2, 3, 4, 5, 6});
     }
     void TearDown() override { script::reset(); }
 
     // Plays until the keys run out; false when the game ended instead.
-    static bool play_until_waiting() {
-        try {
-            pole();
-        } catch (const script::OutOfKeys&) {
-            return true;
-        }
-        return false;
-    }
+    static bool play_until_waiting() { return support::ran_out_of_keys(pole); }
 };
 
 TEST_F(Play, ColourKeysFillTheBottomRow) {
@@ -341,7 +305,7 @@ TEST_F(Play, FifteenRowsWithoutAWinRevealTheSecret) {
     EXPECT_EQ(hod, 15);
     EXPECT_TRUE(counter_is("15"));
     EXPECT_TRUE(hint_is("Вы проиграли :) !!!"_cp));
-    EXPECT_TRUE(shows_only(430, 305, 557, 312, 430, 305, "А загадано было:"_cp, 14));
+    EXPECT_TRUE(shows_only(430, 305, 557, 312, 430, 305, "А загадано было:"_cp, 14, shown()));
     for (int i = 0; i < 5; ++i) EXPECT_EQ(ball(430 + 24 * i, 325), secret[i]) << "place " << i;
     EXPECT_TRUE(place_empty(550, 325)) << "only dif places are shown";
     for (int r = 0; r < 15; ++r) {
@@ -467,7 +431,7 @@ TEST_F(Play, GivingUpInTheMenuEndsTheGameAtOnce) {
     ASSERT_TRUE(play_until_waiting());  // the ending's key, no other
     EXPECT_EQ(hod, 15);
     EXPECT_TRUE(hint_is("Вы проиграли :) !!!"_cp));
-    EXPECT_TRUE(shows_only(430, 305, 557, 312, 430, 305, "А загадано было:"_cp, 14));
+    EXPECT_TRUE(shows_only(430, 305, 557, 312, 430, 305, "А загадано было:"_cp, 14, shown()));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(ball(430 + 24 * i, 325), i + 1) << "place " << i;
     const Tones previous_cell = {{500, 100}, {350, 90}};
     EXPECT_EQ(heard(), concat({note(1), note(2), enter, previous_cell, enter, dirge}));
@@ -508,22 +472,9 @@ TEST_F(Play, SoundOffIsSilentThroughAWholeGame) {
 TEST_F(Play, GraphicsFailureHaltsAfterAKey) {
     script::fail_open("no display");
     // The halt waits on the console, which must not be a terminal here.
-    const int saved = dup(STDIN_FILENO);
-    const int null = open("/dev/null", O_RDONLY);
-    ASSERT_GE(null, 0);
-    dup2(null, STDIN_FILENO);
-    close(null);
-    testing::internal::CaptureStdout();
     int status = -1;
-    try {
-        pole();
-    } catch (const script::Exit& e) {
-        status = e.status;
-    }
-    const std::string out = testing::internal::GetCapturedStdout();
-    dup2(saved, STDIN_FILENO);
-    close(saved);
-    std::clearerr(stdin);
+    std::string out;
+    ASSERT_NO_FATAL_FAILURE(support::without_console([&] { status = support::exit_status(pole); }, out));
     EXPECT_EQ(status, 1);
     EXPECT_EQ(out.rfind("Graphics error: ", 0), 0u) << out;
     EXPECT_NE(out.find("\nPress any key to halt:"), std::string::npos) << out;

@@ -4,16 +4,11 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "game/game.h"
@@ -22,10 +17,22 @@
 #include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "platform/script.h"
+#include "tests/support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+using support::forget_drive_a;
+using support::fresh_state;
+using support::midgame;
+using support::px;
+using support::queue;
+using support::read_file;
+using support::saved_text;
+using support::text_at;
+using support::use_drive_a;
+using support::write_file;
 
 // The 196 numbers of the game state, in the order the file holds them.
 std::vector<int> state() {
@@ -58,23 +65,6 @@ void set_state(const std::vector<int>& v) {
     soun = next();
 }
 
-// Three rows played at difficulty 2, two balls of the fourth entered, and
-// scoring's leftovers 26 and 36 behind them.
-std::vector<int> midgame() {
-    std::vector<int> v;
-    const int markers[3][6] = {{8, 15, 2, 2, 2, 2}, {2, 2, 2, 2, 2, 2}, {8, 8, 15, 15, 2, 2}};
-    const int colours[3][6] = {{3, 3, 2, 2, 2, 0}, {6, 6, 7, 7, 8, 0}, {3, 1, 1, 4, 6, 0}};
-    for (int i = 0; i < ROWS; ++i)
-        for (int j = 0; j < PLACES; ++j) v.push_back(i < 3 ? markers[i][j] : 2);
-    for (int i = 0; i < ROWS; ++i)
-        for (int j = 0; j < PLACES; ++j) v.push_back(i < 3 ? colours[i][j] : 0);
-    v.push_back(3);                             // hod
-    v.insert(v.end(), {3, 2, 1, 1, 4, 2});      // mcomb
-    v.insert(v.end(), {7, 8, 36, 26, 6, 0});    // mtemp
-    v.insert(v.end(), {2, 5, 1});               // fl, dif, soun
-    return v;
-}
-
 // A different game, to see that a refused file leaves it alone.
 std::vector<int> other_game() {
     std::vector<int> v(196, 0);
@@ -88,12 +78,6 @@ std::vector<int> other_game() {
     return v;
 }
 
-std::string text(const std::vector<int>& v, const char* eol = "\n") {
-    std::string s;
-    for (int x : v) s += std::to_string(x) + eol;
-    return s;
-}
-
 // The mid-game text with line `line` (from 1) replaced.
 std::string with(int line, const std::string& value) {
     std::string s;
@@ -102,71 +86,34 @@ std::string with(int line, const std::string& value) {
     return s;
 }
 
-void write_file(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
-
-std::string read_file(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
-
 std::set<std::string> files_in(const fs::path& dir) {
     std::set<std::string> out;
     for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
     return out;
 }
 
-int px(int x, int y) { return ega::page(ega::active_page())[y * SCREEN_W + x]; }
-
-// The text's glyph bits in `colour`, every other pixel of its cells black.
-testing::AssertionResult text_at(int x, int y, std::string_view s, int colour) {
-    const auto& font = ega::font();
-    for (std::size_t k = 0; k < s.size(); ++k)
-        for (int row = 0; row < 8; ++row)
-            for (int col = 0; col < 8; ++col) {
-                const bool set = font[static_cast<unsigned char>(s[k]) * 8 + row] & (0x80 >> col);
-                const int cx = x + 8 * static_cast<int>(k) + col, cy = y + row;
-                if (px(cx, cy) != (set ? colour : 0))
-                    return testing::AssertionFailure() << "character " << k << ": pixel (" << cx << ", " << cy
-                                                       << ") is " << px(cx, cy);
-            }
-    return testing::AssertionSuccess();
-}
-
 // Graphics up, keys from the script, and a scratch folder as the current
 // folder, where saved games go.
-class Save : public testing::Test {
+class Save : public support::InScratchFolderTest {
 protected:
-    fs::path home, dir;
-
+    Save() : InScratchFolderTest("save") {}
     void SetUp() override {
         script::reset();
         std::string why;
         backend::open(why);
-        int driver = 3, mode = 1;
-        initgraph(&driver, &mode, "");
-        home = fs::current_path();
-        char tmpl[] = "/tmp/razgadka-save-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::current_path(dir);
-        setenv("RAZGADKA_DRIVE_A", (dir / "drive-a").c_str(), 1);
+        support::init_graphics();
+        InScratchFolderTest::SetUp();
+        if (HasFatalFailure()) return;
+        use_drive_a(dir / "drive-a");
     }
     void TearDown() override {
-        fs::current_path(home);
-        fs::remove_all(dir);
-        unsetenv("RAZGADKA_DRIVE_A");
+        InScratchFolderTest::TearDown();
+        forget_drive_a();
     }
 };
 
 TEST_F(Save, FreshGameFileText) {
-    for (auto& row : mhelp)
-        for (auto& x : row) x = EMPTY_MARKER;
-    for (auto& row : mcol)
-        for (auto& x : row) x = 0;
-    hod = 0;
-    const std::int16_t secret[6] = {3, 1, 4, 1, 5, 2};
-    for (int j = 0; j < 6; ++j) mcomb[j] = secret[j], mtemp[j] = 0;
-    fl = 0, dif = 4, soun = 1;
+    fresh_state({3, 1, 4, 1, 5, 2});
     write_file("fresh.txt", "an older save, replaced\n");
 
     script::keys("fresh\r");
@@ -212,10 +159,10 @@ class SaveName : public Save, public testing::WithParamInterface<Named> {};
 
 TEST_P(SaveName, FileTakesTheTypedName) {
     set_state(midgame());
-    for (int k : GetParam().keys) k < 0 ? script::ext(-k) : script::key(k);
+    queue(GetParam().keys);
     fsave();
     EXPECT_EQ(files_in(dir), (std::set<std::string>{GetParam().file}));
-    EXPECT_EQ(read_file(GetParam().file), text(midgame()));
+    EXPECT_EQ(read_file(GetParam().file), saved_text(midgame()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,13 +186,7 @@ struct Point {
 class SaveRoundTrip : public Save, public testing::WithParamInterface<Point> {};
 
 TEST_P(SaveRoundTrip, LoadGivesBackEveryNumber) {
-    for (auto& row : mhelp)
-        for (auto& x : row) x = EMPTY_MARKER;
-    for (auto& row : mcol)
-        for (auto& x : row) x = 0;
-    const std::int16_t secret[6] = {5, 6, 7, 8, 1, 2};
-    for (int j = 0; j < 6; ++j) mcomb[j] = secret[j], mtemp[j] = 0;
-    hod = 0, fl = 0, dif = 4, soun = 1;
+    fresh_state({5, 6, 7, 8, 1, 2});
 
     std::string k = GetParam().keys;
     // Esc; "Звук", "Выключить", back on "Звук" and up to "Игра".
@@ -254,10 +195,7 @@ TEST_P(SaveRoundTrip, LoadGivesBackEveryNumber) {
     // "Сохранить", the name; back to the top level, close, and quit.
     k += "\rpoint\r88\r88\rq";
     script::keys(k);
-    try {
-        pole();
-    } catch (const script::Exit&) {
-    }
+    support::exit_status(pole);  // q ends it
     EXPECT_EQ(script::keys_left(), 0u);
     const auto saved = state();
     EXPECT_EQ(soun, GetParam().sound_off ? 0 : 1);
@@ -319,8 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"overflow_40000", with(181, "40000")}, Damaged{"overflow_minus_40000", with(181, "-40000")},
         Damaged{"wraps_to_dif_5", with(195, "65541")}, Damaged{"wraps_to_soun_1", with(196, "-65535")},
         Damaged{"overflow_huge", with(1, "99999999999999999999999999")},
-        Damaged{"two_on_a_line", with(1, "2 2")}, Damaged{"extra_number", text(midgame()) + "0\n"},
-        Damaged{"extra_word", text(midgame()) + "end"}),
+        Damaged{"two_on_a_line", with(1, "2 2")}, Damaged{"extra_number", saved_text(midgame()) + "0\n"},
+        Damaged{"extra_word", saved_text(midgame()) + "end"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 struct Readable {
@@ -346,10 +284,10 @@ std::string one_line() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Save, SaveReadable,
-                         testing::Values(Readable{"lf", text(midgame())},
-                                         Readable{"crlf_from_dos", text(midgame(), "\r\n")},
-                                         Readable{"dos_end_of_file_mark", text(midgame(), "\r\n") + "\x1a"},
-                                         Readable{"no_last_line_end", text(midgame()).substr(0, text(midgame()).size() - 1)},
+                         testing::Values(Readable{"lf", saved_text(midgame())},
+                                         Readable{"crlf_from_dos", saved_text(midgame(), "\r\n")},
+                                         Readable{"dos_end_of_file_mark", saved_text(midgame(), "\r\n") + "\x1a"},
+                                         Readable{"no_last_line_end", saved_text(midgame()).substr(0, saved_text(midgame()).size() - 1)},
                                          Readable{"one_line_spaces_tabs", one_line()}),
                          [](const auto& info) { return std::string(info.param.what); });
 
@@ -377,7 +315,7 @@ rlimit saved_limit{};
 class SaveWriteFails : public Save, public testing::WithParamInterface<Failure> {};
 
 TEST_P(SaveWriteFails, ToldAndNothingLost) {
-    write_file("keep.txt", text(other_game()));
+    write_file("keep.txt", saved_text(other_game()));
     set_state(midgame());
     int waits = 0;
     script::on_wait([&] {
@@ -396,7 +334,7 @@ TEST_P(SaveWriteFails, ToldAndNothingLost) {
     script::key('z');
     EXPECT_EQ(getch(), 'z') << "half of the key was left waiting";
     EXPECT_EQ(state(), midgame());
-    EXPECT_EQ(read_file("keep.txt"), text(other_game()));
+    EXPECT_EQ(read_file("keep.txt"), saved_text(other_game()));
     EXPECT_EQ(files_in(dir), (std::set<std::string>{"keep.txt"}));
 }
 
@@ -424,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [] {
                     EXPECT_TRUE(fs::is_directory("keep.txt"));
                     fs::remove("keep.txt");
-                    write_file("keep.txt", text(other_game()));
+                    write_file("keep.txt", saved_text(other_game()));
                 }},
         Failure{"folder_gone",
                 [] {

@@ -2,9 +2,6 @@
 // the way a player would: by the pixels where the game draws.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,15 +12,15 @@
 #include "platform/graphics.h"
 #include "platform/script.h"
 #include "shell/shell.h"
+#include "tests/support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-int shown_at(int x, int y) { return script::shown()[static_cast<std::size_t>(y) * SCREEN_W + x]; }
-
-// The body of a ball, away from its white highlight.
-int ball_at(int x, int y) { return shown_at(x - 5, y + 3); }
+using support::ball_at;
+using support::px;
+using support::shown;
 
 std::string secret_keys() {
     std::string s;
@@ -31,31 +28,17 @@ std::string secret_keys() {
     return s;
 }
 
-class WholeGame : public testing::Test {
+class WholeGame : public support::DriveATest {
 protected:
-    fs::path drive;
-
+    WholeGame() : DriveATest("whole") {}
     void SetUp() override {
         script::reset();
-        drive = fs::temp_directory_path() / ("razgadka-whole-" + std::to_string(getpid()));
-        fs::remove_all(drive);
+        DriveATest::SetUp();
         fs::create_directories(drive);
-        setenv("RAZGADKA_DRIVE_A", drive.c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("RAZGADKA_DRIVE_A");
-        fs::remove_all(drive);
     }
 
     // Runs the program from start-up until it exits; returns its status.
-    static int run() {
-        try {
-            mainmenu();
-        } catch (const script::Exit& e) {
-            return e.status;
-        }
-        return -1;
-    }
+    static int run() { return support::exit_status(mainmenu); }
 
     std::vector<unsigned char> records_file() const {
         std::ifstream f(drive / "records.txt", std::ios::binary);
@@ -77,10 +60,10 @@ TEST_F(WholeGame, WinOnTheFirstRowEntersTheRecordsTable) {
             script::keys("Ivan\r");  // the name
         } else if (waits == 2) {
             // The records screen, with our entry on top, in light red.
-            EXPECT_EQ(shown_at(135, 3), 12);
+            EXPECT_EQ(px(135, 3, shown()), 12);
             int lit = 0;
             for (int y = 30; y < 38; ++y)
-                for (int x = 150; x < 182; ++x) lit += shown_at(x, y) == 12;
+                for (int x = 150; x < 182; ++x) lit += px(x, y, shown()) == 12;
             EXPECT_GT(lit, 20) << "the name Ivan at (150, 30)";
             saw_records_screen = true;
             script::keys("x8\r");  // back to the menu, up to "Выход", Enter
@@ -109,9 +92,9 @@ TEST_F(WholeGame, FifteenRowsWithoutAWinRevealTheSecret) {
             for (int row = 0; row < 15; ++row) script::keys(std::string(6, wrong) + "\r");
         } else if (waits == 2) {
             EXPECT_EQ(hod, 15);
-            for (int i = 0; i < dif; ++i) EXPECT_EQ(ball_at(430 + 24 * i, 325), mcomb[i]) << "place " << i;
+            for (int i = 0; i < dif; ++i) EXPECT_EQ(ball_at(430 + 24 * i, 325, shown()), mcomb[i]) << "place " << i;
             // Every row was scored: row 14 has its guess drawn.
-            EXPECT_NE(ball_at(194, 320 - 21 * 14), 0);
+            EXPECT_NE(ball_at(194, 320 - 21 * 14, shown()), 0);
             saw_secret = true;
             script::keys("x8\r");
         }
@@ -131,9 +114,9 @@ TEST_F(WholeGame, BallsComeAndGoAndQEndsTheProgram) {
             script::ext(83);       // Del takes the second ball back
         } else if (waits == 2) {
             EXPECT_EQ(fl, 1);
-            EXPECT_EQ(ball_at(194, 320), 1);
-            EXPECT_EQ(ball_at(218, 320), 0);
-            EXPECT_EQ(shown_at(221, 317), 0) << "the highlight goes too";
+            EXPECT_EQ(ball_at(194, 320, shown()), 1);
+            EXPECT_EQ(ball_at(218, 320, shown()), 0);
+            EXPECT_EQ(px(221, 317, shown()), 0) << "the highlight goes too";
             script::key('q');
         }
     });
