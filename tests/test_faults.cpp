@@ -15,16 +15,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "game/game.h"
@@ -35,45 +32,17 @@
 #include "platform/script.h"
 #include "shell/shell.h"
 #include "tests/fuzz/invariants.h"
+#include "tests/support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-int px(int x, int y) { return ega::page(ega::active_page())[static_cast<std::size_t>(y) * SCREEN_W + x]; }
-
-// The text's glyph bits in `colour`, every other pixel of its cells black.
-testing::AssertionResult text_at(int x, int y, std::string_view s, int colour) {
-    const auto& font = ega::font();
-    for (std::size_t k = 0; k < s.size(); ++k)
-        for (int row = 0; row < 8; ++row)
-            for (int col = 0; col < 8; ++col) {
-                const bool set = font[static_cast<unsigned char>(s[k]) * 8 + row] & (0x80 >> col);
-                const int cx = x + 8 * static_cast<int>(k) + col, cy = y + row;
-                if (px(cx, cy) != (set ? colour : 0))
-                    return testing::AssertionFailure() << "character " << k << " of \"" << s << "\": pixel (" << cx
-                                                       << ", " << cy << ") is " << px(cx, cy);
-            }
-    return testing::AssertionSuccess();
-}
-
-int lit() {
-    int n = 0;
-    for (auto v : ega::page(ega::active_page())) n += v != 0;
-    return n;
-}
-
-std::string read_file(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
-
-bool write_file(const fs::path& p, const std::string& s) {
-    std::ofstream f(p, std::ios::binary);
-    f << s;
-    f.flush();
-    return f.good();
-}
+using support::lit_pixels;
+using support::px;
+using support::read_file;
+using support::text_at;
+using support::write_file;
 
 // Every file under `p` (or `p` itself) with its bytes: what must survive.
 std::map<std::string, std::string> snapshot(const fs::path& p) {
@@ -133,8 +102,7 @@ public:
         script::reset();
         std::string why;
         backend::open(why);
-        int driver = 3, mode = 1;
-        initgraph(&driver, &mode, "");
+        support::init_graphics();
         home = fs::current_path();
         char tmpl[] = "/tmp/razgadka-faults-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -148,7 +116,7 @@ public:
     void TearDown() override {
         fs::current_path(home);
         for (auto it = mounts.rbegin(); it != mounts.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
-        unsetenv("RAZGADKA_DRIVE_A");
+        support::forget_drive_a();
         std::error_code ec;
         for (const auto& e : fs::recursive_directory_iterator(dir, ec))
             fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
@@ -157,7 +125,7 @@ public:
 
     void use_drive(const fs::path& p) {
         drive = p;
-        setenv("RAZGADKA_DRIVE_A", p.c_str(), 1);
+        support::use_drive_a(p);
     }
 
     // A tmpfs of `kb` kilobytes at `at`, filled by `fill`, then made
@@ -199,11 +167,7 @@ public:
             check();
             script::ext(75);
         });
-        try {
-            action();
-        } catch (const script::OutOfKeys&) {
-            ADD_FAILURE() << "waited for a second key";
-        }
+        if (support::ran_out_of_keys(action)) ADD_FAILURE() << "waited for a second key";
         script::on_wait(nullptr);
         return waits;
     }
@@ -254,7 +218,7 @@ TEST_P(FaultsDriveA, RecordsAndHelpShowWhatIsOnTheDiskAndNothingIsDamaged) {
                   if (c.help_there)
                       EXPECT_TRUE(text_at(0, 10, "Help for the player", 14));
                   else
-                      EXPECT_EQ(lit(), 0);
+                      EXPECT_EQ(lit_pixels(), 0);
               }),
               1);
 
