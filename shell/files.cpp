@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -87,18 +88,20 @@ void deleteaction() {
 }
 
 void spravka() {
-    std::FILE* f = std::fopen(dos_path("a:\\help.txt").c_str(), "r");
+    // Closed after the key, as the page is read; also when the wait is cut short.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(dos_path("a:\\help.txt").c_str(), "r"),
+                                                      std::fclose);
     setcolor(14);
     int y = 10;
     char str[80];
     // Below y = 340 nothing is seen, so nothing more is read.
     if (f)
-        while (y <= 340 && dos_fgets(str, 80, f)) {
+        while (y <= 340 && dos_fgets(str, 80, f.get())) {
             outtextxy(0, y, str);
             y += 10;
         }
     getkey();
-    if (f) std::fclose(f);
+    f.reset();
     cleardevice();
 }
 
