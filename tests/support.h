@@ -4,8 +4,9 @@
 // folders of a test's own.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/script.h"
 
@@ -134,6 +136,22 @@ int exit_status(F&& program) {
     return -1;
 }
 
+// Runs `action`; at its first wait for a key `check` looks at the screen,
+// then a key without a character answers; a second wait is a failure.
+// Returns how often it waited.
+template <class F, class C>
+int answer_first_wait(F&& action, C&& check) {
+    int waits = 0;
+    script::on_wait([&] {
+        if (++waits > 1) return;
+        check();
+        script::ext(75);
+    });
+    if (ran_out_of_keys(action)) ADD_FAILURE() << "waited for a second key";
+    script::on_wait(nullptr);
+    return waits;
+}
+
 // Runs `program` with standard input at its end and standard output
 // captured into `printed`: a graphics failure waits for a key from the
 // console, which must not be a terminal here; the end stands for the key.
@@ -157,6 +175,14 @@ void without_console(F&& program, std::string& printed) {
 inline void init_graphics() {
     int driver = 3, mode = 1;
     initgraph(&driver, &mode, "");
+}
+
+// The scripted backend afresh and opened, then graphics started on it.
+inline void open_graphics() {
+    script::reset();
+    std::string why;
+    backend::open(why);
+    init_graphics();
 }
 
 // The board screen as a game starts it: the frame, the palette panel and
@@ -262,12 +288,34 @@ protected:
     fs::path home;
 };
 
-// Drive A in a folder of the test's own, /tmp/razgadka-<name>-<pid>: gone
-// at the start (a test makes it when it wants it there) and at the end.
+// Graphics up, the scratch folder as the current folder, and drive A in
+// it (`drive`, which a test makes when it wants it there).
+class ScratchDiskTest : public InScratchFolderTest {
+protected:
+    using InScratchFolderTest::InScratchFolderTest;
+    void SetUp() override {
+        open_graphics();
+        InScratchFolderTest::SetUp();
+        if (HasFatalFailure()) return;
+        drive = dir / "drive-a";
+        use_drive_a(drive);
+    }
+    void TearDown() override {
+        InScratchFolderTest::TearDown();
+        forget_drive_a();
+    }
+
+    fs::path drive;
+};
+
+// The scripted backend afresh, and drive A in a folder of the test's own,
+// /tmp/razgadka-<name>-<pid>: gone at the start (a test makes it when it
+// wants it there) and at the end.
 class DriveATest : public testing::Test {
 protected:
     explicit DriveATest(std::string name) : name_(std::move(name)) {}
     void SetUp() override {
+        script::reset();
         drive = fs::temp_directory_path() / ("razgadka-" + name_ + "-" + std::to_string(getpid()));
         fs::remove_all(drive);
         use_drive_a(drive);

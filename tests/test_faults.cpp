@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
@@ -99,10 +98,7 @@ public:
     std::vector<fs::path> mounts;
 
     void SetUp() override {
-        script::reset();
-        std::string why;
-        backend::open(why);
-        support::init_graphics();
+        support::open_graphics();
         home = fs::current_path();
         char tmpl[] = "/tmp/razgadka-faults-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -161,15 +157,7 @@ public:
     // Runs `action`; at its first wait for a key `check` looks at the
     // screen, then a key without a character answers. Returns the waits.
     static int run(const std::function<void()>& action, const std::function<void()>& check) {
-        int waits = 0;
-        script::on_wait([&] {
-            if (++waits > 1) return;
-            check();
-            script::ext(75);
-        });
-        if (support::ran_out_of_keys(action)) ADD_FAILURE() << "waited for a second key";
-        script::on_wait(nullptr);
-        return waits;
+        return support::answer_first_wait(action, check);
     }
 };
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
@@ -20,13 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 
 using support::ball_at;
-using support::forget_drive_a;
 using support::midgame;
 using support::px;
 using support::read_file;
 using support::saved_text;
 using support::text_at;
-using support::use_drive_a;
 using support::write_file;
 
 // Pixels that are not black in the rectangle, by default whole rows.
@@ -57,26 +54,13 @@ bool is_other_state() {
 // The shipped help file, beside this source in the tree.
 fs::path shipped_help() { return fs::path(__FILE__).parent_path().parent_path() / "assets" / "help.txt"; }
 
-// Graphics up, a scratch folder as the current folder, and drive A in it.
-class Files : public support::InScratchFolderTest {
+// On the scratch disk, with another game in the state.
+class Files : public support::ScratchDiskTest {
 protected:
-    fs::path drive;
-
-    Files() : InScratchFolderTest("files") {}
+    Files() : ScratchDiskTest("files") {}
     void SetUp() override {
-        script::reset();
-        std::string why;
-        backend::open(why);
-        support::init_graphics();
-        InScratchFolderTest::SetUp();
-        if (HasFatalFailure()) return;
-        drive = dir / "drive-a";
-        use_drive_a(drive);
-        other_state();
-    }
-    void TearDown() override {
-        InScratchFolderTest::TearDown();
-        forget_drive_a();
+        ScratchDiskTest::SetUp();
+        if (!HasFatalFailure()) other_state();
     }
 
     // Runs `action` with `typed` queued; at its first wait for a key `check`
@@ -84,14 +68,7 @@ protected:
     // how often it waited.
     static int run(void (*action)(), const std::string& typed, const std::function<void()>& check) {
         script::keys(typed);
-        int waits = 0;
-        script::on_wait([&] {
-            if (++waits > 1) return;
-            check();
-            script::ext(75);
-        });
-        if (support::ran_out_of_keys(action)) ADD_FAILURE() << "waited again";
-        script::on_wait(nullptr);
+        const int waits = support::answer_first_wait(action, check);
         // The scan code went with its 0: the next key is the next key.
         script::key('z');
         EXPECT_EQ(getch(), 'z');

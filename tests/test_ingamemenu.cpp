@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/backend.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "platform/script.h"
@@ -79,10 +78,7 @@ class InGameMenu : public support::InScratchFolderTest {
 protected:
     InGameMenu() : InScratchFolderTest("menu") {}
     void SetUp() override {
-        script::reset();
-        std::string why;
-        backend::open(why);
-        support::init_graphics();
+        support::open_graphics();
         support::draw_board();
         support::fresh_state({5, 6, 7, 8, 1, 2});
         InScratchFolderTest::SetUp();

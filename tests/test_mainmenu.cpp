@@ -227,10 +227,6 @@ double angle_of(int n) {
 class MainMenu : public support::DriveATest {
 protected:
     MainMenu() : DriveATest("mainmenu") {}
-    void SetUp() override {
-        script::reset();
-        DriveATest::SetUp();
-    }
 
     static constexpr int STOPPED = -1;
     static constexpr int WAITED = -2;

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
@@ -23,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using support::forget_drive_a;
 using support::fresh_state;
 using support::midgame;
 using support::px;
@@ -31,7 +29,6 @@ using support::queue;
 using support::read_file;
 using support::saved_text;
 using support::text_at;
-using support::use_drive_a;
 using support::write_file;
 
 // The 196 numbers of the game state, in the order the file holds them.
@@ -94,22 +91,9 @@ std::set<std::string> files_in(const fs::path& dir) {
 
 // Graphics up, keys from the script, and a scratch folder as the current
 // folder, where saved games go.
-class Save : public support::InScratchFolderTest {
+class Save : public support::ScratchDiskTest {
 protected:
-    Save() : InScratchFolderTest("save") {}
-    void SetUp() override {
-        script::reset();
-        std::string why;
-        backend::open(why);
-        support::init_graphics();
-        InScratchFolderTest::SetUp();
-        if (HasFatalFailure()) return;
-        use_drive_a(dir / "drive-a");
-    }
-    void TearDown() override {
-        InScratchFolderTest::TearDown();
-        forget_drive_a();
-    }
+    Save() : ScratchDiskTest("save") {}
 };
 
 TEST_F(Save, FreshGameFileText) {

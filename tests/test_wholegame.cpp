@@ -32,7 +32,6 @@ class WholeGame : public support::DriveATest {
 protected:
     WholeGame() : DriveATest("whole") {}
     void SetUp() override {
-        script::reset();
         DriveATest::SetUp();
         fs::create_directories(drive);
     }
