@@ -1,9 +1,4 @@
 // The table of the ten best scores: its file, its screen, and a win's entry.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -48,20 +43,8 @@ bool readtabl(zap (&tabl)[RECORDS]) {
     return true;
 }
 
-bool write_all(int fd, const unsigned char* b, std::size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, b, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        b += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
-// Replaces the file whole: the new table goes to a temporary file beside it,
-// which is renamed over the old one only once it is safely on the disk. A
-// crash or a full disk on the way leaves the old table as it was.
+// The table is replaced whole: a crash or a full disk on the way leaves the
+// old one as it was.
 void writetabl(const zap (&tabl)[RECORDS]) {
     unsigned char b[FILE_BYTES];
     for (int r = 0; r < RECORDS; ++r) {
@@ -72,27 +55,7 @@ void writetabl(const zap (&tabl)[RECORDS]) {
         z[16] = static_cast<unsigned char>(x >> 8);
     }
     prepare_drive_a();
-    const std::string path = records_path();
-    std::string tmp = path + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return;  // cannot be created: nothing is written
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool ok = ::fchmod(fd, 0666 & ~mask) == 0;  // as a plain fopen would create it
-    ok = ok && write_all(fd, b, sizeof b) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return;
-    }
-    // The rename itself reaches the disk with the folder.
-    const std::string dir = drive_a_folder();
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    replace_file(records_path(), std::string_view(reinterpret_cast<const char*>(b), sizeof b));
 }
 
 // Copies a name up to and including its zero byte, never past 15 bytes; the

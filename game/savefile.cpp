@@ -49,19 +49,9 @@ void each_number(S& s, F&& f) {
     f(s.soun);
 }
 
-// A DOS text file ends at Ctrl+Z, whatever follows it.
-constexpr int DOS_EOF = 0x1A;
-
-int next_char(std::FILE* f) {
-    const int c = std::getc(f);
-    if (c != DOS_EOF) return c;
-    std::fseek(f, 0, SEEK_END);  // nothing after the mark is read
-    return EOF;
-}
-
 int skip_space(std::FILE* f) {
     int c;
-    do c = next_char(f);
+    do c = dos_getc(f);
     while (c != EOF && std::isspace(c));
     return c;
 }
@@ -80,7 +70,7 @@ bool read_number(std::FILE* f, std::int16_t& v) {
         if (n == lead + 1 && word[lead] == '0' && std::isdigit(c)) --n;
         if (n == sizeof word) return false;  // no 16-bit number is that long
         word[n++] = static_cast<char>(c);
-        c = next_char(f);
+        c = dos_getc(f);
     }
     if (n == 0) return false;  // the file ended early
     int value = 0;
@@ -169,19 +159,6 @@ int readgame(const char* filename, Saved& s) {
 // way never leaves half a game under the player's name, nor loses the save
 // that was there.
 bool write_game(const char* name) {
-    std::string tmp = std::string(name) + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return false;
-    // mkstemp makes it private; a saved game gets the usual permissions.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    std::FILE* f = ::fdopen(fd, "w");
-    if (!f) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return false;
-    }
     Saved s;
     std::memcpy(s.mhelp, mhelp, sizeof mhelp);
     std::memcpy(s.mcol, mcol, sizeof mcol);
@@ -191,13 +168,9 @@ bool write_game(const char* name) {
     s.fl = fl;
     s.dif = dif;
     s.soun = soun;
-    bool ok = true;
-    each_number(s, [&](std::int16_t& v) { ok = ok && std::fprintf(f, "%d\n", v) > 0; });
-    ok = ok && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
-    ok = std::fclose(f) == 0 && ok;
-    ok = ok && std::rename(tmp.c_str(), name) == 0;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
+    std::string text;
+    each_number(s, [&](std::int16_t& v) { text += std::to_string(v) + "\n"; });
+    return replace_file(name, text);
 }
 
 }  // namespace

@@ -30,12 +30,8 @@ void message(const char* text) {
 char* dos_fgets(char* str, int n, std::FILE* f) {
     int i = 0;
     while (i < n - 1) {
-        const int c = std::getc(f);
+        const int c = dos_getc(f);
         if (c == EOF) break;
-        if (c == 0x1A) {
-            std::fseek(f, 0, SEEK_END);  // the next read must not go on past it
-            break;
-        }
         if (c == '\r') continue;
         str[i++] = static_cast<char>(c);
         if (c == '\n') break;

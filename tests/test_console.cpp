@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -164,6 +168,73 @@ TEST(DriveA, IsCreatedWhenMissingAndRefusedWhenAFileIsInTheWay) {
     EXPECT_FALSE(prepare_drive_a());
     unsetenv("RAZGADKA_DRIVE_A");
     fs::remove_all(base);
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReplaceFile : public support::ScratchFolderTest {
+protected:
+    ReplaceFile() : ScratchFolderTest("replace") {}
+    static unsigned mode_of(const fs::path& p) { return static_cast<unsigned>(fs::status(p).permissions()) & 0777u; }
+};
+
+TEST_F(ReplaceFile, WritesWholeKeepsPermissionsAndFollowsLinks) {
+    // A new file: the content, and the usual permissions.
+    const mode_t mask = ::umask(022);
+    EXPECT_TRUE(replace_file((dir / "new.txt").string(), std::string("a\0b", 3)));
+    EXPECT_EQ(support::read_file(dir / "new.txt"), std::string("a\0b", 3));
+    EXPECT_EQ(mode_of(dir / "new.txt"), 0644u);
+    ::umask(mask);
+
+    // An old file keeps its permissions.
+    support::write_file(dir / "old.txt", "old");
+    fs::permissions(dir / "old.txt", fs::perms(0640));
+    EXPECT_TRUE(replace_file((dir / "old.txt").string(), "new"));
+    EXPECT_EQ(support::read_file(dir / "old.txt"), "new");
+    EXPECT_EQ(mode_of(dir / "old.txt"), 0640u);
+
+    // Through a link the file it names is replaced, and the link stays.
+    fs::create_symlink(dir / "old.txt", dir / "link.txt");
+    EXPECT_TRUE(replace_file((dir / "link.txt").string(), "linked"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(support::read_file(dir / "old.txt"), "linked");
+
+    // Nothing but the files named is left in the folder.
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir)) files += e.is_regular_file() || e.is_symlink();
+    EXPECT_EQ(files, 3);
+}
+
+TEST_F(ReplaceFile, RefusesWhatCannotBeWrittenAndChangesNothing) {
+    fs::create_directory(dir / "folder.txt");
+    EXPECT_FALSE(replace_file((dir / "folder.txt").string(), "x"));
+    EXPECT_TRUE(fs::is_directory(dir / "folder.txt"));
+    EXPECT_FALSE(replace_file((dir / "missing" / "x.txt").string(), "x"));
+    if (::geteuid() != 0) {  // root may write a read-only file, as fopen would let it
+        support::write_file(dir / "ro.txt", "keep");
+        fs::permissions(dir / "ro.txt", fs::perms(0444));
+        EXPECT_FALSE(replace_file((dir / "ro.txt").string(), "x"));
+        EXPECT_EQ(support::read_file(dir / "ro.txt"), "keep");
+    }
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
+    EXPECT_EQ(entries, ::geteuid() != 0 ? 2 : 1) << "no temporary file is left";
+}
+
+TEST(DosText, CtrlZEndsTheFileForGood) {
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    std::fputs("ab\x1A" "cd", f);
+    std::rewind(f);
+    EXPECT_EQ(dos_getc(f), 'a');
+    EXPECT_EQ(dos_getc(f), 'b');
+    EXPECT_EQ(dos_getc(f), EOF);
+    EXPECT_EQ(dos_getc(f), EOF);
+    std::fclose(f);
 }
 
 }  // namespace
