@@ -1,6 +1,7 @@
 // Makes the desktop icon from the game's own ball: cir() draws it on the
-// EGA page, and the 21x21 ball is scaled up without smoothing, so the icon
-// has the same pixels the player sees on the board.
+// EGA page, and the 21x21 ball is scaled without smoothing, so the icon has
+// the pixels the player sees on the board (below 21 pixels some rows and
+// columns drop out).
 //   makeicon SIZE OUT.png
 #include <png.h>
 

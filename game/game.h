@@ -8,6 +8,9 @@
 inline constexpr std::int16_t EMPTY_MARKER = 2;
 inline constexpr std::int16_t EXACT_MARKER = 8;
 inline constexpr std::int16_t COLOUR_MARKER = 15;
+// What scoring leaves in the places of mtemp that earned a marker.
+inline constexpr std::int16_t GUESS_EXACT = 26;
+inline constexpr std::int16_t GUESS_COLOUR = 36;
 inline constexpr int ROWS = 15;
 inline constexpr int PLACES = 6;
 

@@ -47,8 +47,8 @@ void menushka(std::int16_t& hod) {
     int fly = 0;
     drawmenu(1, 0);
     while (flag != 1) {
-        // A key without a character acts as nothing here, and its scan code
-        // goes with it (no scan code is a "2" or an Enter).
+        // A key without a character acts as nothing here, its scan code
+        // included (Alt+M's 50 would be a "2").
         const char chr = static_cast<char>(getkey());
         if (chr == '2') {
             if (soun == 1) soundd(14);

@@ -1,23 +1,12 @@
 // One game, from whatever the state holds to the win or the loss.
-#include <cstdio>
-
 #include "game/game.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
+#include "shell/dialog.h"
 
 void pole() {
-    int driver = 3;
-    int mode = 1;
-    initgraph(&driver, &mode, "");
-    const int errorcode = graphresult();
-    if (errorcode != grOk) {
-        std::printf("Graphics error: %s\n", grapherrormsg(errorcode));
-        std::printf("Press any key to halt:");
-        getch();
-        quit(1);
-    }
-
+    opengraph();
     cleardevice();
     pole1();
     pole2();

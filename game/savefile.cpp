@@ -92,7 +92,7 @@ bool playable(const Saved& s) {
         if (!colour(s.mcomb[j])) return false;
         const int t = s.mtemp[j];
         // Past fl lie the leftovers of earlier rows: scored marks or nothing.
-        if (j < s.fl ? !colour(t) : !(t == 0 || colour(t) || t == 26 || t == 36)) return false;
+        if (j < s.fl ? !colour(t) : !(t == 0 || colour(t) || t == GUESS_EXACT || t == GUESS_COLOUR)) return false;
     }
     for (int i = 0; i < ROWS; ++i)
         for (int j = 0; j < PLACES; ++j) {

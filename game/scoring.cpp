@@ -2,12 +2,11 @@
 #include "game/game.h"
 
 // A place that has earned a marker is overwritten at once with a mark no
-// colour can equal, so it is never counted twice.
+// colour can equal, so it is never counted twice (the guess's marks,
+// GUESS_EXACT and GUESS_COLOUR, stay in mtemp).
 namespace {
 constexpr std::int16_t SECRET_EXACT = 22;
-constexpr std::int16_t GUESS_EXACT = 26;
 constexpr std::int16_t SECRET_COLOUR = 32;
-constexpr std::int16_t GUESS_COLOUR = 36;
 }  // namespace
 
 void pods(std::int16_t* mtemp, const std::int16_t* mcomb, std::int16_t (*mhelp)[PLACES],

@@ -1,11 +1,25 @@
-// The message frame, the file-name filter and the one-line editor.
+// The graphics start-up, the message frame, the file-name filter and the
+// one-line editor: what the shell and the game both draw.
 #include "shell/dialog.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
+
+void opengraph() {
+    int driver = 3, mode = 1;
+    initgraph(&driver, &mode, "");
+    const int errorcode = graphresult();
+    if (errorcode != grOk) {
+        std::printf("Graphics error: %s\n", grapherrormsg(errorcode));
+        std::printf("Press any key to halt:");
+        getch();  // from the terminal: graphics is not up
+        quit(1);
+    }
+}
 
 void clearrect(int left, int top, int right, int bottom, int seed_x, int seed_y) {
     setcolor(0);

@@ -2,6 +2,10 @@
 // the shell's prompts, the save dialog and the name entry after a win.
 #pragma once
 
+// Starts graphics as the main menu and every game do; when it cannot start,
+// says why on the console, waits for a key and ends the program.
+void opengraph();
+
 void ramka();
 
 // Clears a rectangle to black the way every screen of the game does: the bar

@@ -1,12 +1,12 @@
 // Start-up and the main-menu loop: one animation frame per pass, drawn on
 // the hidden page and then shown.
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 
 #include "game/game.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "shell/dialog.h"
 #include "shell/shell.h"
 #include "sphere/sphere.h"
 
@@ -57,21 +57,11 @@ void action(std::int16_t flag, int page) {
 }  // namespace
 
 void mainmenu() {
-    // The records and help files live there; a failure shows later as a
-    // missing file, which the game already handles.
-    prepare_drive_a();
+    // The help file goes into the drive-A folder, which is made first when
+    // missing; a failure shows later as a missing file, which the game handles.
     install_help();
 
-    int driver = 3, mode = 1;
-    initgraph(&driver, &mode, "");
-    const int errorcode = graphresult();
-    if (errorcode != grOk) {
-        std::printf("Graphics error: %s\n", grapherrormsg(errorcode));
-        std::printf("Press any key to halt:");
-        std::fflush(stdout);
-        getch();
-        quit(1);
-    }
+    opengraph();
     setbkcolor(0);
     cleardevice();
 

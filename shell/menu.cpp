@@ -18,7 +18,7 @@ constexpr Line LINES[6] = {
     {"    Справка         "_cp, " *  Справка          "_cp},
     {"    Выход          "_cp, "  *  Выход          "_cp},
 };
-// Below a selected line 2 the plain help line carries one more blank.
+// While line 2, 3 or 5 is selected the plain help line carries one more blank.
 constexpr const char* HELP_PLAIN_LOW = "    Справка          "_cp;
 
 }  // namespace
