@@ -42,6 +42,7 @@ package: build
 
 # Installs the package on a fresh Debian 12 (debootstrap; root and the mirror).
 package-chroot: package
+	@command -v debootstrap >/dev/null || { [ "$$(id -u)" -eq 0 ] && apt-get install -y -qq debootstrap || sudo apt-get install -y -qq debootstrap; }
 	tests/package/chroot.sh $(BUILD)/razgadka_*.deb
 
 screenshots: build
@@ -49,4 +50,4 @@ screenshots: build
 	./$(BUILD)/screenshots docs
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -184,6 +184,32 @@ constexpr std::array<KeyCode, 27> CONTROL_KEYS = {{
     {SDL_SCANCODE_F12, key(134, 0)},
 }};
 
+// The PC scan codes of the letter keys a to z: what Alt and Ctrl with a
+// letter report.
+constexpr std::array<int, 26> LETTER_SCAN = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                             49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+// With the left Alt held the BIOS gives no character: a letter, digit or
+// F-key comes as 0 and a code of its own, so Alt+Q is no "q" and Alt+1 no "1".
+int alt_code(SDL_Scancode s) {
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return key(LETTER_SCAN[s - SDL_SCANCODE_A], 0);
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0) return key(120 + (s - SDL_SCANCODE_1), 0);
+    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10) return key(104 + (s - SDL_SCANCODE_F1), 0);
+    if (s == SDL_SCANCODE_F11) return key(139, 0);
+    if (s == SDL_SCANCODE_F12) return key(140, 0);
+    return -1;
+}
+
+// With Ctrl held a letter gives its control character, 1 to 26.
+int ctrl_code(SDL_Scancode s) {
+    if (s < SDL_SCANCODE_A || s > SDL_SCANCODE_Z) return -1;
+    const int i = s - SDL_SCANCODE_A;
+    return key(LETTER_SCAN[static_cast<std::size_t>(i)], i + 1);
+}
+
+// The text SDL still sends for a combination queued above is not a key.
+bool drop_text = false;
+
 // The keypad gives a cursor key's code, or with Num Lock on its digit.
 struct KeypadKey {
     SDL_Scancode sdl;
@@ -218,10 +244,18 @@ int lookup(const std::array<KeyCode, N>& table, SDL_Scancode s) {
 
 void key_down(const SDL_KeyboardEvent& e) {
     last_keypad = nullptr;
+    drop_text = false;
     const SDL_Scancode s = e.keysym.scancode;
     const bool enter = s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER;
     if (enter && (e.keysym.mod & KMOD_ALT)) {
         if (!e.repeat) toggle_fullscreen();
+        return;
+    }
+    // The right Alt stays out of this: on many layouts it types characters.
+    const int combined = (e.keysym.mod & KMOD_LALT) ? alt_code(s) : (e.keysym.mod & KMOD_CTRL) ? ctrl_code(s) : -1;
+    if (combined >= 0) {
+        keys.push_back(static_cast<std::uint16_t>(combined));
+        drop_text = true;
         return;
     }
     if (const int code = lookup(CONTROL_KEYS, s); code >= 0) {
@@ -249,6 +283,7 @@ bool replaces_keypad_code(const KeypadKey* k, int c) {
 // Text comes as UTF-8; the game reads code page 866. What the code page
 // lacks, and control characters, are dropped.
 void text_input(const char* text) {
+    if (std::exchange(drop_text, false)) return;
     const KeypadKey* keypad = std::exchange(last_keypad, nullptr);
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     while (*p) {

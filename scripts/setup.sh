@@ -6,7 +6,7 @@ set -eu
 PACKAGES="g++ make cmake pkg-config libsdl2-dev zlib1g-dev libpng-dev console-data \
 libgtest-dev libbenchmark-dev \
 xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils x11-xkb-utils imagemagick python3 \
-dpkg-dev desktop-file-utils appstream \
+dpkg-dev file desktop-file-utils appstream \
 clang libclang-rt-14-dev"
 
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' $PACKAGES 2>/dev/null | awk '$2 == "installed" { print $1 }' || true)

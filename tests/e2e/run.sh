@@ -178,6 +178,10 @@ first_row() {  # a new game at difficulty 1, the row 1 2 3 4 scored; 3: it won
     screen 0
     keys Return 1
     board --row 0: --hint "Введите комбинацию" --counter 1 --menu-black || FAILED=1
+    # Alt or Ctrl with a letter or digit is a key without a character: Alt+Q
+    # does not end the game and Alt+1 puts no ball (the row checked next
+    # would show it).
+    keys alt+q alt+1 ctrl+q
     # Esc after the third ball: once the menu is up, that ball has been
     # handled whole, so the hint seen then is the one it left.
     keys 1 2 3 Escape
