@@ -138,6 +138,8 @@ bool write_png(const std::uint8_t* indices, const std::string& path) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
+    // Made before the jump point, which a write error returns to past it.
+    std::vector<png_byte> row(SCREEN_W * 3);
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
@@ -146,7 +148,6 @@ bool write_png(const std::uint8_t* indices, const std::string& path) {
     png_set_IHDR(png, info, SCREEN_W, SCREEN_H, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<png_byte> row(SCREEN_W * 3);
     for (int y = 0; y < SCREEN_H; ++y) {
         for (int x = 0; x < SCREEN_W; ++x) {
             const std::uint32_t rgb = EGA_PALETTE[indices[y * SCREEN_W + x] & 15];

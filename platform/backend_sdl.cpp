@@ -127,7 +127,10 @@ void paint(present::Rect area) {
     if (whole) area = present::WHOLE_PAGE;
     if (area.empty()) return;
     if (whole) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));  // the borders
-    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
+        surface_stale = true;  // the change would be lost: paint it all next time
+        return;
+    }
     const present::Surface target{static_cast<std::uint8_t*>(s->pixels), s->pitch, s->w, s->h,
                                   s->format->BytesPerPixel};
     const present::Rect out =
@@ -144,6 +147,8 @@ void paint(present::Rect area) {
     if (ok == 0) {
         surface_stale = false;
         print_first_frame();
+    } else {
+        surface_stale = true;
     }
 }
 

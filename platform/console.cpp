@@ -96,8 +96,11 @@ void randomize() {
 }
 
 int random(int n) {
-    const std::int32_t v = rand15();
-    return static_cast<int>((v * static_cast<std::int32_t>(n)) / 32768);
+    // The product wraps in 32 bits as the DOS library's long did, without
+    // signed overflow here.
+    const auto product =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(rand15()) * static_cast<std::uint32_t>(n));
+    return static_cast<int>(product / 32768);
 }
 
 void quit(int status) { backend::quit(status); }
