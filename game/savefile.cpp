@@ -13,6 +13,7 @@
 
 #include "game/game.h"
 #include "platform/console.h"
+#include "platform/dosfiles.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "shell/dialog.h"

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/dosfiles.h"
 #include "platform/graphics.h"
 #include "platform/script.h"
 #include "tests/support.h"
