@@ -126,7 +126,11 @@ void paint(present::Rect area) {
     const bool whole = surface_stale;
     if (whole) area = present::WHOLE_PAGE;
     if (area.empty()) return;
-    if (whole) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));  // the borders
+    static present::Colours colours{};
+    if (whole) {
+        colours = colours_for(s->format);  // a new surface may have a new format
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));  // the borders
+    }
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
         surface_stale = true;  // the change would be lost: paint it all next time
         return;
@@ -134,7 +138,7 @@ void paint(present::Rect area) {
     const present::Surface target{static_cast<std::uint8_t*>(s->pixels), s->pitch, s->w, s->h,
                                   s->format->BytesPerPixel};
     const present::Rect out =
-        present::draw(shown.data(), area, colours_for(s->format), present::fit(s->w, s->h), target);
+        present::draw(shown.data(), area, colours, present::fit(s->w, s->h), target);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     int ok;
     if (whole) {
@@ -155,8 +159,7 @@ void paint(present::Rect area) {
 void toggle_fullscreen() {
     fullscreen = !fullscreen;
     SDL_SetWindowFullscreen(sdl.window.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    surface_stale = true;
-    paint({});
+    surface_stale = true;  // the size events that follow paint it
 }
 
 // ---- the keyboard ----
@@ -338,8 +341,7 @@ void handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
-                    surface_stale = true;
-                    paint({});
+                    surface_stale = true;  // painted once the batch is read
                     break;
                 default: break;
             }
@@ -355,6 +357,8 @@ void close_idle_audio();
 void pump() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    // One resize brings several events; the window is painted once for them.
+    if (surface_stale) paint({});
     close_idle_audio();
 }
 
