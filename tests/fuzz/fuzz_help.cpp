@@ -34,11 +34,7 @@ std::vector<std::string> pieces(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fuzz::fs::path drive = [] {
-        const auto d = fuzz::scratch() / "a";
-        setenv("RAZGADKA_DRIVE_A", d.c_str(), 1);
-        return d;
-    }();
+    const fuzz::fs::path& drive = fuzz::drive_a();
     fuzz::empty(drive);
     fuzz::put(drive / "help.txt", data, size);
 

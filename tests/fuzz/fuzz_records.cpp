@@ -81,11 +81,7 @@ void screen_shows(const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fuzz::fs::path drive = [] {
-        const auto d = fuzz::scratch() / "a";
-        setenv("RAZGADKA_DRIVE_A", d.c_str(), 1);
-        return d;
-    }();
+    const fuzz::fs::path& drive = fuzz::drive_a();
     fuzz::empty(drive);
     const fuzz::fs::path file = drive / "records.txt";
     fuzz::put(file, data, size);

@@ -37,12 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const fuzz::fs::path work = [] {
         const auto base = fuzz::scratch();
         fuzz::fs::create_directories(base / "work");
-        setenv("RAZGADKA_DRIVE_A", (base / "a").c_str(), 1);
         FUZZ_CHECK(::chdir((base / "work").c_str()) == 0, "cannot enter %s", base.c_str());
         return base / "work";
     }();
     for (const auto& e : fuzz::fs::directory_iterator(work)) fuzz::fs::remove_all(e.path());
-    fuzz::empty(fuzz::scratch() / "a");
+    fuzz::empty(fuzz::drive_a());
 
     fresh_state();
     script::reset();
@@ -85,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string name = e.path().filename().string();
         FUZZ_CHECK(checkgame(name.c_str()) == LOAD_OK, "%s is no saved game", name.c_str());
     }
-    const std::string table = fuzz::get(fuzz::scratch() / "a" / "records.txt");
+    const std::string table = fuzz::get(fuzz::drive_a() / "records.txt");
     FUZZ_CHECK(table.empty() || table.size() == 170, "a records file of %zu bytes", table.size());
     for (std::size_t r = 17; r < table.size(); r += 17) {
         auto score = [&](std::size_t at) {

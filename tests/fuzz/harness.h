@@ -58,6 +58,17 @@ inline void empty(const fs::path& dir) {
     fs::create_directories(dir);
 }
 
+// The drive-A folder of every input, inside the scratch folder; the game is
+// pointed at it once.
+inline const fs::path& drive_a() {
+    static const fs::path d = [] {
+        const fs::path a = scratch() / "a";
+        setenv("RAZGADKA_DRIVE_A", a.c_str(), 1);
+        return a;
+    }();
+    return d;
+}
+
 inline void put(const fs::path& p, const std::uint8_t* data, std::size_t size) {
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
