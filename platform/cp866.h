@@ -15,33 +15,76 @@ struct Utf8 {
     }
 };
 
+// The upper half of the code page, 0x80 to 0xFF, as code points: Cyrillic,
+// the box-drawing set, and the Ukrainian and Belarusian letters with a few
+// signs at the end. The font draws all of them.
+inline constexpr std::array<char16_t, 128> UPPER = {{
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+    0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
+}};
+
 // Code point to CP866; -1 for what the code page lacks.
 constexpr int from_unicode(unsigned u) {
     if (u < 0x80) return static_cast<int>(u);
-    if (u >= 0x410 && u <= 0x43F) return static_cast<int>(u - 0x410 + 0x80);  // А..п
-    if (u >= 0x440 && u <= 0x44F) return static_cast<int>(u - 0x440 + 0xE0);  // р..я
-    if (u == 0x401) return 0xF0;  // Ё
-    if (u == 0x451) return 0xF1;  // ё
+    for (std::size_t i = 0; i < UPPER.size(); ++i)
+        if (UPPER[i] == u) return static_cast<int>(0x80 + i);
     return -1;
+}
+
+// CP866 to code point.
+constexpr unsigned to_unicode(unsigned char c) { return c < 0x80 ? c : UPPER[c - 0x80u]; }
+
+// Decodes one UTF-8 sequence from [p, end), moving p past it. Returns its
+// code point, or -1 for a malformed sequence (p then moves past the bytes
+// that could not belong to it).
+constexpr long next_utf8(const char*& p, const char* end) {
+    const auto b = static_cast<unsigned char>(*p++);
+    if (b < 0x80) return b;
+    int extra;
+    unsigned u;
+    if (b >= 0xF0 && b < 0xF8) {
+        u = b & 0x07u;
+        extra = 3;
+    } else if (b >= 0xE0) {
+        if (b >= 0xF8) return -1;
+        u = b & 0x0Fu;
+        extra = 2;
+    } else if (b >= 0xC0) {
+        u = b & 0x1Fu;
+        extra = 1;
+    } else {
+        return -1;  // a stray continuation byte
+    }
+    for (int i = 0; i < extra; ++i) {
+        if (p == end || (static_cast<unsigned char>(*p) & 0xC0) != 0x80) return -1;
+        u = (u << 6) | (static_cast<unsigned char>(*p++) & 0x3Fu);
+    }
+    return static_cast<long>(u);
 }
 
 template <std::size_t N>
 consteval std::array<char, N> convert(const char (&s)[N]) {
     std::array<char, N> out{};
     std::size_t o = 0;
-    for (std::size_t i = 0; i + 1 < N;) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        unsigned u;
-        if (b < 0x80) {
-            u = b;
-            i += 1;
-        } else if ((b & 0xE0) == 0xC0 && i + 2 < N) {
-            u = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
-            i += 2;
-        } else {
-            throw "text outside code page 866";
-        }
-        const int c = from_unicode(u);
+    const char* p = s;
+    const char* const end = s + N - 1;
+    while (p < end) {
+        const long u = next_utf8(p, end);
+        const int c = u < 0 ? -1 : from_unicode(static_cast<unsigned>(u));
         if (c < 0) throw "text outside code page 866";
         out[o++] = static_cast<char>(c);
     }

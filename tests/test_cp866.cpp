@@ -13,3 +13,13 @@ TEST(Cp866, LiteralsBecomeCodePage866Bytes) {
     EXPECT_EQ(std::string("del - 1 :) !!!"_cp), "del - 1 :) !!!");
     EXPECT_EQ(std::strlen("Вы проиграли :) !!!"_cp), 19u);
 }
+
+TEST(Cp866, TheWholeUpperHalfIsMappedBothWays) {
+    for (unsigned c = 0x80; c <= 0xFF; ++c) {
+        const unsigned u = cp866::to_unicode(static_cast<unsigned char>(c));
+        EXPECT_GE(u, 0xA0u) << c;
+        EXPECT_EQ(cp866::from_unicode(u), static_cast<int>(c)) << c;
+    }
+    EXPECT_EQ(std::string("Ї№°╬"_cp), "\xF4\xFC\xF8\xCE");
+    EXPECT_EQ(cp866::from_unicode(0x20AC), -1);  // the euro sign: not in the code page
+}

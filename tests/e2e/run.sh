@@ -207,13 +207,17 @@ done
 [ "$status" -eq 0 ] || FAILED=1
 
 echo "-- Esc, 'Игра', 'Сохранить', '$SAVE', Enter; 'Вернуться' on both levels"
+# The keyboard buffer holds 15 keys, as the PC's did, and the menu's sounds
+# take their time: the keys go in two batches, the second once the file is
+# written.
 keys Escape Return Return
 type_save
-keys Return 8 8 Return 8 8 Return
+keys Return
 for _ in $(seq 250); do
     [ -e "$SAVE.txt" ] && break
     sleep 0.02
 done
+keys 8 8 Return 8 8 Return
 check "the game is saved as $SAVE.txt in its working folder, nothing else there" \
     [ "$(ls -A)" = "$SAVE.txt" ]
 "$PY" "$HERE/savedgame.py" "$SAVE.txt" 1234 || FAILED=1

@@ -1,0 +1,86 @@
+// What the SDL backend's files share: the SDL handles, the window's events
+// and the speaker. Only the sdl_*.cpp files and backend_sdl.cpp include it.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "platform/keys.h"
+
+namespace sdl_backend {
+
+// ---- SDL handles, released in the reverse of the order they were taken ----
+
+struct WindowDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+
+struct Subsystem {
+    Uint32 flags = 0;
+    Subsystem() = default;
+    Subsystem(const Subsystem&) = delete;
+    Subsystem& operator=(const Subsystem&) = delete;
+    bool init(Uint32 f) {
+        if (SDL_InitSubSystem(f) != 0) return false;
+        flags = f;
+        return true;
+    }
+    void reset() {
+        if (flags) SDL_QuitSubSystem(flags);
+        flags = 0;
+    }
+    ~Subsystem() { reset(); }
+};
+
+struct AudioDevice {
+    SDL_AudioDeviceID id = 0;
+    AudioDevice() = default;
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+    void reset() {
+        if (id) SDL_CloseAudioDevice(id);
+        id = 0;
+    }
+    ~AudioDevice() { reset(); }
+};
+
+struct Sdl {
+    Subsystem video;
+    std::unique_ptr<SDL_Window, WindowDeleter> window;
+    Subsystem audio;
+    AudioDevice device;
+    bool started = false;
+
+    void close() {
+        device.reset();
+        audio.reset();
+        window.reset();
+        video.reset();
+        if (started) SDL_Quit();
+        started = false;
+    }
+    ~Sdl() { close(); }
+};
+inline Sdl sdl;
+
+inline keys::Keyboard keyboard;
+
+// ---- the window (sdl_window.cpp) ----
+
+// A new window: its pixels are painted whole at the first chance.
+void window_opened(bool fullscreen);
+void handle(const SDL_Event& e);
+// Reads every waiting event, then paints what they left stale.
+void pump();
+// Waits up to `ms` for an event and handles it with the rest of its batch.
+void wait_events(int ms);
+
+// ---- the speaker (sdl_sound.cpp) ----
+
+// Closes the device after a second of silence, so a game waiting for a key
+// keeps no audio thread awake.
+void close_idle_audio();
+bool audio_open();
+
+}  // namespace sdl_backend

@@ -1,0 +1,191 @@
+// The PC speaker as a square wave on the sound card. Tone changes are
+// stamped on a timeline that only sleep() moves, and the audio callback
+// renders each at its exact sample, so a tone is as long as the game held
+// it however the main thread is scheduled.
+#include <algorithm>
+#include <chrono>
+#include <deque>
+
+#include "platform/backend.h"
+#include "platform/sdl_backend.h"
+
+namespace sdl_backend {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int RATE = 44100;
+constexpr int BUFFER = 1024;
+constexpr Sint16 AMPLITUDE = 6000;
+
+struct Change {
+    std::uint64_t at;  // sample
+    int hz;
+};
+
+// Shared with the audio callback; touched only under the device lock.
+struct Speaker {
+    std::deque<Change> changes;
+    std::uint64_t played = 0;  // samples handed to the device so far
+    std::uint32_t phase = 0;
+    std::uint32_t step = 0;  // 0: silent
+};
+Speaker speaker;
+
+std::uint32_t phase_step(int hz) {
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(hz) << 32) / RATE);
+}
+
+void render(void*, Uint8* stream, int len) {
+    auto* out = reinterpret_cast<Sint16*>(stream);
+    const auto n = static_cast<std::uint64_t>(len) / sizeof(Sint16);
+    Speaker& s = speaker;
+    std::uint64_t i = 0;
+    while (i < n) {
+        while (!s.changes.empty() && s.changes.front().at <= s.played + i) {
+            const std::uint32_t step = phase_step(s.changes.front().hz);
+            if (s.step == 0) s.phase = 0;  // a tone out of silence starts a whole wave
+            s.step = step;
+            s.changes.pop_front();
+        }
+        std::uint64_t end = n;
+        if (!s.changes.empty()) end = std::min(n, s.changes.front().at - s.played);
+        if (s.step == 0) {
+            std::fill(out + i, out + end, Sint16{0});
+        } else {
+            for (; i < end; ++i) {
+                out[i] = (s.phase & 0x80000000u) ? static_cast<Sint16>(-AMPLITUDE) : AMPLITUDE;
+                s.phase += s.step;
+            }
+        }
+        i = end;
+    }
+    s.played += n;
+}
+
+// The main thread's place on the sound timeline. It moves only in sleep(),
+// by exactly the milliseconds asked, and is counted from an anchor so that
+// rounding never adds up.
+struct Timeline {
+    Clock::time_point anchor_time = Clock::now();
+    std::uint64_t anchor_sample = 0;
+    std::uint64_t since_anchor_ms = 0;
+    int hz = 0;  // the last tone stamped
+
+    std::uint64_t sample() const { return anchor_sample + (since_anchor_ms * RATE + 500) / 1000; }
+    Clock::time_point time() const { return anchor_time + std::chrono::milliseconds(since_anchor_ms); }
+};
+Timeline timeline;
+
+class DeviceLock {
+public:
+    DeviceLock() {
+        if (sdl.device.id) SDL_LockAudioDevice(sdl.device.id);
+    }
+    ~DeviceLock() {
+        if (sdl.device.id) SDL_UnlockAudioDevice(sdl.device.id);
+    }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+};
+
+// After a silence in which the program did not sleep (it drew, it waited
+// for a key) the timeline lies in the past; start it again a little ahead
+// of the device. Never while a tone sounds or a change is still queued, so
+// the spacing of what was stamped stays exact. Call under the device lock.
+void catch_up() {
+    const Clock::time_point now = Clock::now();
+    if (sdl.device.id && (timeline.hz != 0 || !speaker.changes.empty())) return;
+    const bool device_passed = sdl.device.id && timeline.sample() < speaker.played;
+    // Without a device, or with one that has stalled, the clock decides.
+    const auto slack = sdl.device.id ? std::chrono::milliseconds(100) : std::chrono::milliseconds(0);
+    if (!device_passed && timeline.time() + slack >= now) return;
+    timeline.anchor_time = now;
+    timeline.anchor_sample = speaker.played + 2 * BUFFER;
+    timeline.since_anchor_ms = 0;
+}
+
+bool audio_failed = false;
+Clock::time_point silent_since = Clock::now();
+
+// The device is opened for the first tone.
+bool open_audio() {
+    if (sdl.device.id) return true;
+    if (audio_failed || !sdl.window) return false;
+    if (!sdl.audio.flags && !sdl.audio.init(SDL_INIT_AUDIO)) {
+        audio_failed = true;  // silent from now on, as without a speaker
+        return false;
+    }
+    speaker = Speaker{};
+    SDL_AudioSpec want{};
+    want.freq = RATE;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = BUFFER;
+    want.callback = render;
+    SDL_AudioSpec have{};
+    sdl.device.id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!sdl.device.id) {
+        audio_failed = true;
+        return false;
+    }
+    timeline.anchor_time = Clock::now();
+    timeline.anchor_sample = 2 * BUFFER;
+    timeline.since_anchor_ms = 0;
+    SDL_PauseAudioDevice(sdl.device.id, 0);
+    return true;
+}
+
+}  // namespace
+
+bool audio_open() { return sdl.device.id != 0; }
+
+void close_idle_audio() {
+    if (!sdl.device.id || timeline.hz != 0) return;
+    if (Clock::now() < silent_since + std::chrono::seconds(1)) return;
+    {
+        DeviceLock lock;
+        if (!speaker.changes.empty()) return;
+    }
+    sdl.device.reset();
+}
+
+}  // namespace sdl_backend
+
+namespace backend {
+
+using namespace sdl_backend;
+
+void tone(int hz) {
+    hz = std::max(hz, 0);
+    if (hz == timeline.hz) return;
+    if (hz != 0) open_audio();
+    DeviceLock lock;
+    catch_up();
+    if (sdl.device.id) speaker.changes.push_back({timeline.sample(), hz});
+    timeline.hz = hz;
+    if (hz == 0) silent_since = timeline.time();
+}
+
+void sleep(int ms) {
+    {
+        DeviceLock lock;
+        catch_up();
+        timeline.since_anchor_ms += static_cast<std::uint64_t>(std::max(ms, 0));
+    }
+    const Clock::time_point due = timeline.time();
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (now >= due) break;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
+        const int wait = static_cast<int>(std::min<long long>(left, 1000));
+        if (sdl.window)
+            wait_events(wait);
+        else
+            SDL_Delay(static_cast<Uint32>(wait));
+    }
+    close_idle_audio();
+}
+
+}  // namespace backend
