@@ -51,7 +51,17 @@ bool requested_driver(const char* driver) {
     return false;
 }
 
-std::string sdl_failure(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+// X11 draws the window surface itself, where a renderer would bring up GL
+// for a 16-colour page. Elsewhere (Wayland, KMSDRM) the surface exists only
+// through a renderer, so the hint would leave the window without one.
+void use_native_framebuffer(const char* driver) {
+    if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+std::string sdl_failure(const char* what) {
+    const char* why = SDL_GetError();
+    return *why ? std::string(what) + ": " + why : std::string(what);
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -91,7 +101,6 @@ void configure(int argc, char** argv) {
 
 bool open(std::string& reason) {
     if (sdl.window) return true;
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     sdl.started = true;
     if (!sdl.video.init(SDL_INIT_VIDEO)) {
         reason = sdl_failure("no display");
@@ -106,12 +115,21 @@ bool open(std::string& reason) {
         sdl.close();
         return false;
     }
+    use_native_framebuffer(driver);
     const Uint32 flags = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     sdl.window.reset(SDL_CreateWindow("razgadka", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       present::PAGE_W * options.scale,
                                       present::PAGE_H * options.scale, flags));
     if (!sdl.window) {
         reason = sdl_failure("no window");
+        sdl.close();
+        return false;
+    }
+    // A window the page cannot be drawn into shows nothing, ever: that is
+    // graphics that did not start.
+    SDL_ClearError();
+    if (!SDL_GetWindowSurface(sdl.window.get())) {
+        reason = sdl_failure("no window surface");
         sdl.close();
         return false;
     }

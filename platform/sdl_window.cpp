@@ -87,10 +87,27 @@ void paint(present::Rect area) {
     }
 }
 
+// With no window manager to carry it out (a bare X server, a kiosk), a
+// switch to full screen is ignored while SDL believes it done and draws for
+// a size the window does not have: black, for good. Then the window stays
+// as it is, and SDL learns the size it really has.
+void keep_to_real_size() {
+    SDL_Window* w = sdl.window.get();
+    int sdl_w, sdl_h, real_w, real_h;
+    SDL_GetWindowSize(w, &sdl_w, &sdl_h);
+    if (!screen_size(w, real_w, real_h) || (real_w == sdl_w && real_h == sdl_h)) return;
+    if (fullscreen) SDL_SetWindowFullscreen(w, 0);
+    fullscreen = false;
+    SDL_SetWindowSize(w, real_w, real_h);
+    surface_stale = true;
+}
+
+// Alt+Enter; a switch refused leaves the window as it was.
 void toggle_fullscreen() {
-    fullscreen = !fullscreen;
-    SDL_SetWindowFullscreen(sdl.window.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    surface_stale = true;  // the size events that follow paint it
+    if (SDL_SetWindowFullscreen(sdl.window.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+        fullscreen = !fullscreen;
+    keep_to_real_size();
+    surface_stale = true;  // painted whole, at the size the window has
 }
 
 void key_down(const SDL_KeyboardEvent& e) {
@@ -105,6 +122,7 @@ void window_opened(bool full) {
     if (const char* t = std::getenv("RAZGADKA_TRACE_FIRST_FRAME"); t && *t) trace_first_frame = true;
     fullscreen = full;
     surface_stale = true;
+    if (full) keep_to_real_size();
     for (Uint32 t : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
                      SDL_KEYUP, SDL_TEXTEDITING})
         SDL_EventState(t, SDL_DISABLE);

@@ -6,6 +6,7 @@ set -eu
 PACKAGES="g++ make cmake pkg-config libsdl2-dev zlib1g-dev libpng-dev console-data \
 libgtest-dev libbenchmark-dev \
 xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils x11-xkb-utils imagemagick python3 \
+openbox weston \
 dpkg-dev file desktop-file-utils appstream \
 clang libclang-rt-14-dev"
 

@@ -1,7 +1,9 @@
 #!/bin/bash
 # The real game in a real X server (Xvfb): the command line, the start-up
 # failure without a display, the main screen's pixels, the menu keys and the
-# way out; the speaker; a game played, saved, loaded; the help page.
+# way out; the speaker; a game played, saved, loaded; the help page; the
+# game under Wayland (weston on that X server); Alt+Enter with no window
+# manager and under one (openbox).
 #   run.sh path/to/razgadka
 set -u
 
@@ -13,10 +15,14 @@ PY=/usr/bin/python3
 WORK=$(mktemp -d)
 XVFB_PID=""
 GAME_PID=""
+WESTON_PID=""
+WM_PID=""
 FAILED=0
 
 cleanup() {
     [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "$WESTON_PID" ] && kill "$WESTON_PID" 2>/dev/null
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null
     rm -rf "$WORK"
@@ -257,6 +263,93 @@ keys 2
 screen 5
 last_key Return
 ends_with_1 "Enter on 'Выход' after the help page"
+
+# ---- Alt+Enter with no window manager ----
+# Nobody carries the switch out: the window keeps its size, and the page
+# stays in it, drawn whole, however often it is asked.
+echo "-- Alt+Enter with no window manager, twice: the page stays in the window"
+start_game
+screen 0
+keys alt+Return
+screen 0
+keys alt+Return
+screen 0
+keys 8
+screen 5
+last_key Return
+ends_with_1 "Enter on 'Выход' after Alt+Enter"
+
+# ---- Wayland: weston, on this X server ----
+echo "-- under Wayland (weston): the page is shown"
+if command -v weston >/dev/null; then
+    export XDG_RUNTIME_DIR="$WORK/xdg"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    weston --backend=x11-backend.so --use-pixman --socket=razgadka-e2e --width=800 --height=500 \
+        --idle-time=0 >"$WORK/weston.log" 2>&1 &
+    WESTON_PID=$!
+    OUTPUT=""
+    for _ in $(seq 250); do
+        OUTPUT=$(xdotool search --classname '^weston' 2>/dev/null | head -n 1)
+        [ -n "$OUTPUT" ] && [ -S "$XDG_RUNTIME_DIR/razgadka-e2e" ] && break
+        kill -0 "$WESTON_PID" 2>/dev/null || break
+        sleep 0.02
+    done
+    if [ -z "$OUTPUT" ]; then
+        fail "weston starts"
+        cat "$WORK/weston.log"
+    else
+        WAYLAND_DISPLAY=razgadka-e2e SDL_VIDEODRIVER=wayland "$BIN" --scale 1 >"$WORK/game.out" 2>&1 &
+        GAME_PID=$!
+        "$PY" "$HERE/shown.py" "$OUTPUT" 10 || FAILED=1
+        kill "$GAME_PID"
+        wait "$GAME_PID" 2>/dev/null
+        GAME_PID=""
+        # A window without a surface to draw the page into (the hint that
+        # turns the renderer off leaves Wayland without one) is graphics that
+        # did not start, not a window black for ever.
+        echo "-- under Wayland with no window surface: the graphics error"
+        WAYLAND_DISPLAY=razgadka-e2e SDL_VIDEODRIVER=wayland SDL_FRAMEBUFFER_ACCELERATION=0 \
+            timeout 20 "$BIN" --scale 1 </dev/null >"$WORK/out" 2>"$WORK/err"
+        status=$?
+        check "no window surface: exit status 1" [ "$status" -eq 1 ]
+        check "no window surface: 'Graphics error: <reason>' on a line of its own" \
+            grep -qx "Graphics error: ..*" "$WORK/out"
+    fi
+    kill "$WESTON_PID"
+    wait "$WESTON_PID" 2>/dev/null
+    WESTON_PID=""
+    unset XDG_RUNTIME_DIR
+else
+    fail "weston is not installed"
+fi
+
+# ---- Alt+Enter under a window manager ----
+echo "-- Alt+Enter under openbox: full screen at the largest whole scale, and back"
+if command -v openbox >/dev/null; then
+    openbox >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 250); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        kill -0 "$WM_PID" 2>/dev/null || break
+        sleep 0.02
+    done
+    start_game
+    screen 0
+    keys alt+Return
+    # The 1600x1000 screen takes the page at scale 2, from (160, 150).
+    "$PY" "$HERE/mainscreen.py" "$WID" 0 5 2 160 150 || FAILED=1
+    keys alt+Return
+    screen 0
+    keys 8
+    screen 5
+    last_key Return
+    ends_with_1 "Enter on 'Выход' after full screen and back"
+    kill "$WM_PID"
+    wait "$WM_PID" 2>/dev/null
+    WM_PID=""
+else
+    fail "openbox is not installed"
+fi
 
 if [ "$FAILED" -ne 0 ]; then
     echo "e2e: FAILED"
