@@ -13,6 +13,7 @@
 #include "platform/dosfiles.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
+#include "platform/mouse.h"
 #include "shell/dialog.h"
 #include "shell/shell.h"
 
@@ -23,6 +24,7 @@ void message(const char* text) {
     ramka();
     setcolor(14);
     outtextxy(313, 180, text);
+    mouse::anywhere(mouse::ENTER);
     getkey();
 }
 
@@ -63,7 +65,7 @@ fs::path shipped_help() {
 
 void loadaction() {
     char name[15];
-    filename_prompt(name);
+    if (!filename_prompt(name)) return;  // Esc: back to the menu
     const int r = loadgame(name);
     if (r == LOAD_NOT_FOUND) {
         message("Файл не найден!"_cp);
@@ -79,7 +81,7 @@ void loadaction() {
 
 void deleteaction() {
     char name[15];
-    filename_prompt(name);
+    if (!filename_prompt(name)) return;
     // Only a saved game goes: a note of the same name is the player's own.
     if (checkgame(name) != LOAD_OK || std::remove(name) != 0) message("Файл не найден!"_cp);
 }
@@ -97,6 +99,7 @@ void spravka() {
             outtextxy(0, y, str);
             y += 10;
         }
+    mouse::anywhere(mouse::ENTER);
     getkey();
     f.reset();
     cleardevice();

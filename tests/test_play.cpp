@@ -389,10 +389,14 @@ TEST_F(Play, StateAfterTheLastRowGoesStraightToTheLoss) {
 }
 
 TEST_F(Play, LastKeyWithoutCharacterIsOneKey) {
-    // Its scan code would otherwise be read by the next screen.
+    // Its scan code would otherwise be read by the next screen. Typed at
+    // the final wait: what comes before it is dropped.
     submitted(15);
-    script::ext(83);
-    script::key('z');
+    script::on_wait([] {
+        script::on_wait(nullptr);
+        script::ext(83);
+        script::key('z');
+    });
     EXPECT_NO_THROW(pole());
     EXPECT_EQ(script::keys_left(), 1u);
     EXPECT_EQ(getch(), 'z');
