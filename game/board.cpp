@@ -106,8 +106,8 @@ void ball(int x, int y, int col) {
     if (!ball_numbers) return;
     const char digit[2] = {static_cast<char>('0' + col), 0};
     setcolor(contrast(col));
-    // The digits' glyphs fill 6 x 7 of their 8 x 8 cells, from the top left.
-    outtextxy(x - 3, y - 3, digit);
+    // The character's 8 x 8 cell centred on the ball.
+    outtextxy(x - 4, y - 4, digit);
     setcolor(15);  // as cir leaves it
 }
 

@@ -90,7 +90,10 @@ void present(const std::uint8_t* indices) {
 bool key_waiting() { return settle(); }
 
 std::uint16_t next_key() {
-    if (!settle() && wait_hook) wait_hook();
+    if (!settle() && wait_hook) {
+        const auto hook = wait_hook;  // the hook may replace itself
+        hook();
+    }
     if (!settle()) throw script::OutOfKeys{};
     const std::uint16_t k = queue.front().key;
     mouse::taken(queue.front().n);
@@ -154,6 +157,8 @@ void click(int x, int y) {
     move(x, y);
     queue.push_back({Input::CLICK, 0, x, y});
 }
+
+void tap(int x, int y) { queue.push_back({Input::CLICK, 0, x, y}); }
 
 void right_click(int x, int y) {
     move(x, y);

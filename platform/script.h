@@ -35,12 +35,14 @@ void ext(int scan);
 void bios_key(std::uint16_t code);
 std::size_t keys_left();  // keys, clicks and moves
 
-// The pointer, at page coordinates: moved there; moved there and clicked
-// (a tap is the same), right-clicked. They wait in line with the keys, and
-// a click becomes a key only when the program reads it.
+// The pointer, at page coordinates: moved there; moved there and clicked;
+// moved there and right-clicked; a finger's tap, which moves no pointer
+// first. They wait in line with the keys, and a click becomes a key only
+// when the program reads it.
 void move(int x, int y);
 void click(int x, int y);
 void right_click(int x, int y);
+void tap(int x, int y);
 
 // Called when the program waits for a key and none is left; it may queue
 // more. When it queues none, OutOfKeys is thrown.
