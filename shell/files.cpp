@@ -15,14 +15,6 @@
 
 namespace {
 
-void message(const char* text) {
-    cleardevice();
-    ramka();
-    setcolor(14);
-    outtextxy(313, 180, text);
-    getkey();
-}
-
 // fgets(str, n, f) on a DOS text file: a CR is no part of the text (DOS
 // never handed it to the program either) and Ctrl+Z ends the file.
 char* dos_fgets(char* str, int n, std::FILE* f) {
