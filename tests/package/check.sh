@@ -13,10 +13,12 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 pass() { echo "PASS: $*"; }
 
-# Both at once: each build is mostly one core's work.
+# Both at once: each build is mostly one core's work. The second also has
+# another time zone, locale and umask.
 "$top/scripts/package.sh" "$work/one" "$jobs" >"$work/one.out" 2>&1 &
 first=$!
-"$top/scripts/package.sh" "$work/second/build-b" "$jobs" >"$work/two.out" 2>&1 || { cat "$work/two.out"; exit 1; }
+(umask 002 && TZ=Asia/Vladivostok LC_ALL=C.UTF-8 "$top/scripts/package.sh" "$work/second/build-b" "$jobs") \
+    >"$work/two.out" 2>&1 || { cat "$work/two.out"; exit 1; }
 wait "$first" || { cat "$work/one.out"; exit 1; }
 deb=$(ls "$work"/one/razgadka_*.deb)
 again=$(ls "$work"/second/build-b/razgadka_*.deb)
