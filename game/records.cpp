@@ -28,14 +28,13 @@ std::string records_path() { return dos_path("a:\\records.txt"); }
 // fills it as far as it reaches; bytes past the tenth record are not read.
 // False when there is no readable file.
 bool readtabl(zap (&tabl)[RECORDS]) {
-    std::FILE* f = std::fopen(records_path().c_str(), "rb");
+    // Only a plain file: a pipe of that name would hang the game.
+    const File f = open_plain(records_path());
     if (!f) return false;
     unsigned char b[FILE_BYTES] = {};
-    // What a short file does not reach stays zero; a read error (the path
-    // is a folder, say) counts as no file.
-    const bool bad = std::fread(b, 1, FILE_BYTES, f) < FILE_BYTES && std::ferror(f) != 0;
-    std::fclose(f);
-    if (bad) return false;
+    // What a short file does not reach stays zero; a read error counts as
+    // no file.
+    if (std::fread(b, 1, FILE_BYTES, f.get()) < FILE_BYTES && std::ferror(f.get()) != 0) return false;
     for (int r = 0; r < RECORDS; ++r) {
         const unsigned char* z = b + r * ZAP_BYTES;
         std::memcpy(tabl[r].name, z, sizeof tabl[r].name);

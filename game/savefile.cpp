@@ -1,9 +1,5 @@
 // Saved games: the save dialog in the menu area, the 196-number file, and
 // the reader that takes a file whole or not at all.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -132,26 +128,15 @@ bool playable(const Saved& s) {
 
 // Reads and judges a saved game into s; the game's own state is not touched.
 int readgame(const char* filename, Saved& s) {
-    // Non-blocking, so a pipe of that name cannot hang the game; only a
-    // plain file can be a saved game.
-    const int fd = ::open(filename, O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return LOAD_NOT_FOUND;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return LOAD_NOT_FOUND;
-    }
-    std::FILE* f = ::fdopen(fd, "r");
-    if (!f) {
-        ::close(fd);
-        return LOAD_NOT_FOUND;
-    }
+    // Only a plain file can be a saved game; a pipe of that name cannot
+    // hang the game.
+    const File f = open_plain(filename);
+    if (!f) return LOAD_NOT_FOUND;
     bool ok = true;
-    each_number(s, [&](std::int16_t& v) { ok = ok && read_number(f, v); });
+    each_number(s, [&](std::int16_t& v) { ok = ok && read_number(f.get(), v); });
     // Anything after the 196th number means this is not the file we wrote.
-    if (ok && skip_space(f) != EOF) ok = false;
-    if (std::ferror(f)) ok = false;
-    std::fclose(f);
+    if (ok && skip_space(f.get()) != EOF) ok = false;
+    if (std::ferror(f.get())) ok = false;
     return ok && playable(s) ? LOAD_OK : LOAD_DAMAGED;
 }
 
