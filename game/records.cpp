@@ -45,8 +45,8 @@ bool readtabl(zap (&tabl)[RECORDS]) {
 }
 
 // The table is replaced whole: a crash or a full disk on the way leaves the
-// old one as it was.
-void writetabl(const zap (&tabl)[RECORDS]) {
+// old one as it was. False when it could not be written.
+bool writetabl(const zap (&tabl)[RECORDS]) {
     unsigned char b[FILE_BYTES];
     for (int r = 0; r < RECORDS; ++r) {
         unsigned char* z = b + r * ZAP_BYTES;
@@ -56,7 +56,7 @@ void writetabl(const zap (&tabl)[RECORDS]) {
         z[16] = static_cast<unsigned char>(x >> 8);
     }
     prepare_drive_a();
-    replace_file(records_path(), std::string_view(reinterpret_cast<const char*>(b), sizeof b));
+    return replace_file(records_path(), std::string_view(reinterpret_cast<const char*>(b), sizeof b));
 }
 
 // Copies a name up to and including its zero byte, never past 15 bytes; the
@@ -139,7 +139,9 @@ void records() {
         }
         copyname(tabl[i].name, str);
         tabl[i].x = schet;
-        writetabl(tabl);
+        // The player must know the win is not in the table; the table shown
+        // next is the one on the disk.
+        if (!writetabl(tabl)) message("Ошибка записи!"_cp);
     }
     printrecords();
 }

@@ -16,15 +16,6 @@
 
 namespace {
 
-void message(const char* text) {
-    cleardevice();
-    ramka();
-    setcolor(14);
-    outtextxy(313, 180, text);
-    mouse::anywhere(mouse::ENTER);
-    getkey();
-}
-
 // fgets(str, n, f) on a DOS text file: a CR is no part of the text (DOS
 // never handed it to the program either) and Ctrl+Z ends the file.
 char* dos_fgets(char* str, int n, std::FILE* f) {
@@ -42,13 +33,14 @@ char* dos_fgets(char* str, int n, std::FILE* f) {
 
 namespace fs = std::filesystem;
 
-// Where the help file shipped with the game lies: beside an installed
-// binary first, then the source tree of the build.
+// Where the help file shipped with the game lies: where it is installed
+// (<prefix>/share/games/razgadka for <prefix>/games/razgadka) first, then
+// the source tree of the build.
 fs::path shipped_help() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        const fs::path p = exe.parent_path().parent_path() / "share" / "razgadka" / "help.txt";
+        const fs::path p = exe.parent_path().parent_path() / "share" / "games" / "razgadka" / "help.txt";
         if (fs::is_regular_file(p, ec)) return p;
     }
 #ifdef RAZGADKA_DATADIR

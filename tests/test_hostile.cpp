@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <set>
 #include <string>
@@ -127,6 +128,17 @@ void load_action() {
               1);
 }
 
+// A win worth 900: nothing can be written there, which the player is told.
+void win() {
+    hod = 0;
+    dif = 6;
+    script::keys(" Ivan\r");
+    EXPECT_EQ(support::answer_first_wait(records,
+                                         [] { EXPECT_TRUE(text_at(313, 180, "Ошибка записи!"_cp, 14)); }),
+              1);
+    EXPECT_TRUE(text_at(320, 175, "Рекорды пока отсутствуют"_cp, 14));
+}
+
 class HostileOdd : public Hostile, public testing::WithParamInterface<std::tuple<Odd, Reader>> {};
 
 TEST_P(HostileOdd, CountsAsMissingAndNothingWaits) {
@@ -146,11 +158,41 @@ INSTANTIATE_TEST_SUITE_P(
                         Odd{"device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
                         Odd{"folder", [](const fs::path& p) { fs::create_directory(p); }}),
         testing::Values(Reader{"records", true, "records.txt", records_screen},
+                        Reader{"win", true, "records.txt", win},
                         Reader{"help", true, "help.txt", help_page},
                         Reader{"saved_game", false, "game.txt", load_action})),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).what) + "_as_" + std::get<1>(info.param).what;
     });
+
+// ---- a file too big for a saved game --------------------------------------------
+
+// Bytes this process has read from files so far, as the kernel counts them;
+// -1 where it does not.
+long long bytes_read() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long n;
+    while (io >> key >> n)
+        if (key == "rchar:") return n;
+    return -1;
+}
+
+TEST_F(Hostile, HugeFileIsRefusedUnread) {
+    {
+        std::ofstream f("huge.txt", std::ios::binary);
+        f << support::saved_text(support::midgame());
+        const std::string spaces(1 << 20, ' ');
+        for (int k = 0; k < 16; ++k) f << spaces;
+    }
+    const long long before = bytes_read();
+    if (before < 0) GTEST_SKIP() << "no /proc/self/io";
+    script::keys("huge\r");
+    EXPECT_EQ(support::answer_first_wait(loadaction,
+                                         [] { EXPECT_TRUE(text_at(313, 180, "Файл повреждён!"_cp, 14)); }),
+              1);
+    EXPECT_LT(bytes_read() - before, 64 << 10) << "the file was read";
+}
 
 // ---- the help file put in place ----------------------------------------------
 
