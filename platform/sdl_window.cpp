@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "platform/backend.h"
-#include "platform/mouse.h"
 #include "platform/palette.h"
 #include "platform/present.h"
 #include "platform/sdl_backend.h"
@@ -31,11 +30,6 @@ bool have_shown = false;
 bool surface_stale = true;  // the window's pixels no longer hold `shown`
 bool fullscreen = false;
 bool trace_first_frame = false;
-
-mouse::Clicks clicks;
-mouse::Touch touch;
-mouse::Cursor cursor;
-bool cursor_shown = true;
 
 void print_first_frame() {
     if (!trace_first_frame) return;
@@ -101,69 +95,6 @@ void toggle_fullscreen() {
     surface_stale = true;  // the size events that follow paint it
 }
 
-// A window position as a page position. Window positions are in points,
-// the surface the page is placed in is in pixels.
-mouse::Point page_at(int x, int y) {
-    int ww = 0, wh = 0, pw = 0, ph = 0;
-    SDL_GetWindowSize(sdl.window.get(), &ww, &wh);
-    SDL_GetWindowSizeInPixels(sdl.window.get(), &pw, &ph);
-    if (ww > 0 && wh > 0) {
-        x = static_cast<int>(static_cast<long>(x) * pw / ww);
-        y = static_cast<int>(static_cast<long>(y) * ph / wh);
-    }
-    return mouse::to_page(x, y, pw, ph);
-}
-
-void click(mouse::Point at, mouse::Button b) {
-    if (b == mouse::Button::left && !clicks.fresh(at.x, at.y, backend::ticks())) return;
-    keyboard.click(at.x, at.y, b == mouse::Button::right);
-}
-
-// A finger arrives as the mouse, marked as a touch: its tap and its long
-// press are told apart by how long it stays down.
-void pointer(const SDL_Event& e) {
-    const std::uint64_t now = backend::ticks();
-    if (e.type == SDL_MOUSEMOTION) {
-        cursor.moved(now);
-        const mouse::Point at = page_at(e.motion.x, e.motion.y);
-        if (e.motion.which == SDL_TOUCH_MOUSEID)
-            touch.move(at.x, at.y);
-        else
-            mouse::moved(at.x, at.y);
-        return;
-    }
-    const mouse::Point at = page_at(e.button.x, e.button.y);
-    if (e.button.which == SDL_TOUCH_MOUSEID) {
-        mouse::Button b{};
-        if (e.type == SDL_MOUSEBUTTONDOWN)
-            touch.down(at.x, at.y, now);
-        else if (touch.up(now, b))
-            click({touch.x(), touch.y()}, b);
-        return;
-    }
-    if (e.type != SDL_MOUSEBUTTONDOWN) return;
-    if (e.button.button == SDL_BUTTON_LEFT) click(at, mouse::Button::left);
-    if (e.button.button == SDL_BUTTON_RIGHT) click(at, mouse::Button::right);
-}
-
-// What time alone changes: a finger held long enough, the pointer hidden.
-void pointer_timers() {
-    const std::uint64_t now = backend::ticks();
-    if (touch.held(now)) click({touch.x(), touch.y()}, mouse::Button::right);
-    const bool show = cursor.visible(now, fullscreen);
-    if (show != cursor_shown) {
-        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
-        cursor_shown = show;
-    }
-}
-
-// Milliseconds until pointer_timers() has something to do; -1 never.
-int pointer_due() {
-    const std::uint64_t now = backend::ticks();
-    const int a = touch.due(now), b = cursor.due(now, fullscreen);
-    return a < 0 ? b : b < 0 ? a : std::min(a, b);
-}
-
 void key_down(const SDL_KeyboardEvent& e) {
     const keys::Mods mods{(e.keysym.mod & KMOD_LALT) != 0, (e.keysym.mod & KMOD_ALT) != 0,
                           (e.keysym.mod & KMOD_CTRL) != 0};
@@ -176,7 +107,7 @@ void window_opened(bool full) {
     if (const char* t = std::getenv("RAZGADKA_TRACE_FIRST_FRAME"); t && *t) trace_first_frame = true;
     fullscreen = full;
     surface_stale = true;
-    cursor.moved(backend::ticks());  // shown at first, also in full screen
+    pointer_opened();
     for (Uint32 t : {SDL_MOUSEWHEEL, SDL_KEYUP, SDL_TEXTEDITING}) SDL_EventState(t, SDL_DISABLE);
     SDL_StartTextInput();
 }
@@ -212,7 +143,7 @@ void pump() {
     while (SDL_PollEvent(&e)) handle(e);
     // One resize brings several events; the window is painted once for them.
     if (surface_stale) paint({});
-    pointer_timers();
+    pointer_timers(fullscreen);
     close_idle_audio();
 }
 
@@ -256,7 +187,7 @@ std::uint16_t next_key() {
     // While the device is open, wake now and then to close it. After a key,
     // the batch read with it brings the text that belongs to it.
     while (keyboard.empty()) {
-        const int audio = audio_open() ? 250 : -1, other = pointer_due();
+        const int audio = audio_open() ? 250 : -1, other = pointer_due(fullscreen);
         wait_events(audio < 0 ? other : other < 0 ? audio : std::min(audio, other));
     }
     return keyboard.pop();
