@@ -2,7 +2,8 @@
 # The real game in a real X server (Xvfb): the command line, the start-up
 # failure without a display, the main screen's pixels, the menu keys and the
 # way out; the speaker; a game played, saved, loaded; a game played with the
-# mouse; the window's default size; the help page.
+# mouse; the window's default size; the pointer hidden in full screen; the
+# help page.
 #   run.sh path/to/razgadka
 set -u
 
@@ -286,6 +287,28 @@ for _ in $(seq 100); do
 done
 check "the default window is 1280x700 (got $geometry)" [ "$geometry" = "WIDTH=1280 HEIGHT=700 " ]
 last_key Escape
+kill "$GAME_PID"
+wait "$GAME_PID" 2>/dev/null
+GAME_PID=""
+
+echo "-- the pointer: shown in a window; in full screen hidden after 2 s still, shown on a move"
+pointer() { "$PY" "$HERE/cursor.py" "$@"; }
+start_game
+xdotool mousemove --window "$WID" 320 175
+check "the pointer shows over the window" pointer shown 2
+sleep 2.5
+check "in a window it stays shown when still" pointer shown 0
+kill "$GAME_PID"
+wait "$GAME_PID" 2>/dev/null
+GAME_PID=""
+GAME_ARGS="--scale 1 --fullscreen" start_game
+xdotool mousemove --window "$WID" 320 175
+check "full screen: the pointer shows after a move" pointer shown 2
+hidden_after=$(pointer hidden 4)
+check "full screen: hidden after 2 s without movement (${hidden_after} s)" \
+    "$PY" -c 'import sys; sys.exit(not 1.7 <= float(sys.argv[1]) <= 3)' "$hidden_after"
+xdotool mousemove --window "$WID" 330 180
+check "full screen: shown again when it moves" pointer shown 2
 kill "$GAME_PID"
 wait "$GAME_PID" 2>/dev/null
 GAME_PID=""
