@@ -168,17 +168,18 @@ void Keyboard::put(const Waiting& w) {
 
 void Keyboard::push(std::uint16_t key) { put({key, 0, 0, 0, -1}); }
 
-void Keyboard::click(int x, int y, bool right) {
+void Keyboard::click(int x, int y, bool right, bool second) {
     const auto clamp16 = [](int v) { return static_cast<std::int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v); };
-    put({0, clamp16(x), clamp16(y), static_cast<std::int8_t>(right ? 2 : 1), -1});
+    put({0, clamp16(x), clamp16(y), static_cast<std::int8_t>(right ? 2 : second ? 3 : 1), -1});
 }
 
 bool Keyboard::empty() {
     while (count_ > 0 && ring_[first_].click != 0) {
         Waiting& w = ring_[first_];
         int n = -1;
-        const int key = mouse::key_at(w.x, w.y, w.click == 2 ? mouse::Button::right : mouse::Button::left, n);
-        if (key >= 0) {
+        bool claimed = false;
+        const int key = mouse::key_at(w.x, w.y, w.click == 2 ? mouse::Button::right : mouse::Button::left, n, &claimed);
+        if (key >= 0 && (w.click != 3 || claimed)) {
             w = {static_cast<std::uint16_t>(key), w.x, w.y, 0, static_cast<std::int8_t>(n)};
             break;
         }

@@ -81,7 +81,9 @@ public:
     // A click at a page position. It waits in line with the keys and
     // becomes one when it is read: the screen waiting then says which
     // (mouse.h). One that gives none there is dropped.
-    void click(int x, int y, bool right);
+    // `second`: the second click of a double click, which only a target
+    // takes (mouse::Clicks).
+    void click(int x, int y, bool right, bool second = false);
 
     // No key waiting. A click at the front is read here.
     bool empty();
@@ -93,7 +95,7 @@ private:
     struct Waiting {
         std::uint16_t key = 0;
         std::int16_t x = 0, y = 0;
-        std::int8_t click = 0;  // 0 a key, 1 a left click, 2 a right click
+        std::int8_t click = 0;  // 0 a key, 1 a left click, 2 a right click, 3 a double click's second
         std::int8_t item = -1;  // what the click was made on, once read
     };
     Waiting& back() { return ring_[(first_ + count_ - 1) % MAX_WAITING]; }

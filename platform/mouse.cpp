@@ -53,12 +53,14 @@ int hovered() {
 
 int clicked() { return clicked_n; }
 
-int key_at(int x, int y, Button b, int& n) {
+int key_at(int x, int y, Button b, int& n, bool* claimed) {
     n = -1;
+    if (claimed) *claimed = false;
     if (b == Button::right) return right_key >= 0 ? right_key : anywhere_key;
     for (std::size_t i = 0; i < count; ++i)
         if (targets[i].holds(x, y)) {
             n = targets[i].n;
+            if (claimed) *claimed = true;
             return targets[i].key;
         }
     return anywhere_key;

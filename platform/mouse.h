@@ -45,7 +45,8 @@ enum class Button { left, right };
 
 // The key a click at page position (x, y) gives on the screen waiting now,
 // -1 for none; `n` gets the item it names, or -1.
-int key_at(int x, int y, Button b, int& n);
+// `claimed` tells a target's key from the key of anywhere().
+int key_at(int x, int y, Button b, int& n, bool* claimed = nullptr);
 // The pointer moved to page position (x, y).
 void moved(int x, int y);
 // The program took a key that came from item n (-1: typed, or no item):
@@ -61,8 +62,9 @@ struct Point {
 };
 Point to_page(int window_x, int window_y, int surface_w, int surface_h);
 
-// The second click of a double click (the same spot, soon after) is not a
-// second key: it would land on whatever screen the first one opened.
+// The second click of a double click (the same spot, soon after) gives a
+// key only where a target claims it: clicking one ball twice puts two
+// balls, but a double click on "Рекорды" does not close the table it opened.
 class Clicks {
 public:
     static constexpr std::uint64_t DOUBLE_MS = 400;

@@ -30,8 +30,8 @@ mouse::Point page_at(int x, int y) {
 }
 
 void click(mouse::Point at, mouse::Button b) {
-    if (b == mouse::Button::left && !clicks.fresh(at.x, at.y, backend::ticks())) return;
-    keyboard.click(at.x, at.y, b == mouse::Button::right);
+    const bool second = b == mouse::Button::left && !clicks.fresh(at.x, at.y, backend::ticks());
+    keyboard.click(at.x, at.y, b == mouse::Button::right, second);
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ TEST(MousePage, WindowPositionsOnThePage) {
     for (const Case& c : cases) EXPECT_EQ(mouse::to_page(c.wx, c.wy, c.sw, c.sh), c.want) << c.what;
 }
 
-TEST(MouseDoubleClick, TheSecondClickOfADoubleClickIsNoKey) {
+TEST(MouseDoubleClick, TheSecondClickOfADoubleClickIsTold) {
     struct Click {
         int x, y;
         std::uint64_t at;
@@ -180,6 +180,24 @@ TEST(MouseDoubleClick, TheSecondClickOfADoubleClickIsNoKey) {
     mouse::Clicks c;
     for (std::size_t i = 0; i < clicks.size(); ++i)
         EXPECT_EQ(c.fresh(clicks[i].x, clicks[i].y, clicks[i].at), clicks[i].fresh) << "click " << i;
+}
+
+TEST_F(Mouse, ADoubleClicksSecondClickGivesAKeyOnlyOnATarget) {
+    keys::Keyboard kb;
+    // Two quick clicks on one palette ball are two balls...
+    kb.click(15, 15, false);
+    kb.click(15, 15, false, true);
+    // ...but the second click of a double click that opened the records
+    // table does not close it again.
+    kb.click(300, 300, false, true);
+    std::vector<std::uint16_t> got;
+    for (;;) {
+        mouse::target(10, 10, 20, 20, bios(2, '1'));
+        mouse::anywhere(mouse::ENTER);
+        if (kb.empty()) break;
+        got.push_back(kb.pop());
+    }
+    EXPECT_EQ(got, (std::vector<std::uint16_t>{bios(2, '1'), bios(2, '1')}));
 }
 
 TEST(MouseTouch, ATapIsALeftClickALongPressARightOne) {
