@@ -5,21 +5,32 @@ JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 
-.PHONY: setup build build-asan run check bench fuzz screenshots package package-chroot clean
+.PHONY: setup setup-run build build-asan run check bench fuzz screenshots package package-chroot clean
 
+# Every package group; `make run` needs only the first.
 setup:
 	@scripts/setup.sh
 
+setup-run:
+	@scripts/setup.sh run
+
+# The build with the tests (a build made by `make run` gets them added).
 build: setup
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@grep -qx 'RAZGADKA_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null || \
+		cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=ON
 	@cmake --build $(BUILD) -j$(JOBS)
 
 build-asan: setup
 	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRAZGADKA_SANITIZE=ON
 	@cmake --build $(ASAN_BUILD) -j$(JOBS) --target razgadka_tests
 
-run: build
-	./$(BUILD)/razgadka
+# The game alone, started in saves/ (ignored by git): saved games land there.
+# Leaving the game gives status 1, as the DOS game did; make takes it as done.
+run: setup-run
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=OFF
+	@cmake --build $(BUILD) -j$(JOBS) --target razgadka icons
+	@mkdir -p saves
+	cd saves && $(abspath $(BUILD))/razgadka || [ $$? -eq 1 ]
 
 # The suite twice: the plain build (with the real window), then under the
 # sanitizers.
@@ -37,13 +48,18 @@ fuzz: setup
 	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzzers
 	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-package: build
-	cd $(BUILD) && cpack -G DEB
+# The .deb (and the source package) in $(BUILD)/package, built by
+# dpkg-buildpackage from a copy of the tracked files.
+package:
+	@scripts/setup.sh run package
+	scripts/package.sh $(BUILD)/package $(JOBS)
 
-# Installs the package on a fresh Debian 12 (debootstrap; root and the mirror).
+# Installs the package with apt on a fresh Debian 12 (debootstrap; root and
+# the mirror) and sees its main screen under Xvfb.
 package-chroot: package
+	@scripts/setup.sh test
 	@command -v debootstrap >/dev/null || { [ "$$(id -u)" -eq 0 ] && apt-get install -y -qq debootstrap || sudo apt-get install -y -qq debootstrap; }
-	tests/package/chroot.sh $(BUILD)/razgadka_*.deb
+	tests/package/chroot.sh $(BUILD)/package/razgadka_*.deb
 
 screenshots: build
 	@cmake --build $(BUILD) --target screenshots

@@ -10,6 +10,7 @@
 #include "platform/dosfiles.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
+#include "platform/mouse.h"
 #include "shell/dialog.h"
 #include "shell/shell.h"
 
@@ -32,13 +33,14 @@ char* dos_fgets(char* str, int n, std::FILE* f) {
 
 namespace fs = std::filesystem;
 
-// Where the help file shipped with the game lies: beside an installed
-// binary first, then the source tree of the build.
+// Where the help file shipped with the game lies: where it is installed
+// (<prefix>/share/games/razgadka for <prefix>/games/razgadka) first, then
+// the source tree of the build.
 fs::path shipped_help() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        const fs::path p = exe.parent_path().parent_path() / "share" / "razgadka" / "help.txt";
+        const fs::path p = exe.parent_path().parent_path() / "share" / "games" / "razgadka" / "help.txt";
         if (fs::is_regular_file(p, ec)) return p;
     }
 #ifdef RAZGADKA_DATADIR
@@ -52,7 +54,7 @@ fs::path shipped_help() {
 
 void loadaction() {
     char name[15];
-    filename_prompt(name);
+    if (!filename_prompt(name)) return;  // Esc: back to the menu
     const int r = loadgame(name);
     if (r == LOAD_NOT_FOUND) {
         message("Файл не найден!"_cp);
@@ -68,7 +70,7 @@ void loadaction() {
 
 void deleteaction() {
     char name[15];
-    filename_prompt(name);
+    if (!filename_prompt(name)) return;
     // Only a saved game goes: a note of the same name is the player's own.
     if (checkgame(name) != LOAD_OK || std::remove(name) != 0) message("Файл не найден!"_cp);
 }
@@ -86,6 +88,7 @@ void spravka() {
             outtextxy(0, y, str);
             y += 10;
         }
+    mouse::anywhere(mouse::ENTER);
     getkey();
     f.reset();
     cleardevice();
