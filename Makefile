@@ -3,9 +3,10 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
+WEB_BUILD ?= build-web
 FUZZ_SECONDS ?= 600
 
-.PHONY: setup build build-asan run check bench fuzz screenshots package package-chroot clean
+.PHONY: setup build build-asan web run check bench fuzz screenshots package package-chroot clean
 
 setup:
 	@scripts/setup.sh
@@ -17,6 +18,15 @@ build: setup
 build-asan: setup
 	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRAZGADKA_SANITIZE=ON
 	@cmake --build $(ASAN_BUILD) -j$(JOBS) --target razgadka_tests
+
+# The game as a web page in $(WEB_BUILD)/. Debian's emscripten needs its own
+# node modules found; the font table and icons come from the native build.
+web: setup
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@cmake --build $(BUILD) -j$(JOBS) --target fontgen icons
+	@test -f $(WEB_BUILD)/CMakeCache.txt || NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) \
+		-DCMAKE_BUILD_TYPE=Release -DRAZGADKA_HOST_BUILD=$(abspath $(BUILD))
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j$(JOBS)
 
 run: build
 	./$(BUILD)/razgadka
@@ -50,4 +60,4 @@ screenshots: build
 	./$(BUILD)/screenshots docs
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

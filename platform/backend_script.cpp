@@ -23,6 +23,7 @@ std::uint64_t present_limit = 0;
 std::vector<std::uint8_t> last_shown(SCREEN_W * SCREEN_H, 0);
 std::string open_failure;
 bool opened = false;
+std::uint64_t files_changed_count = 0;
 
 struct Change {
     int hz;
@@ -82,6 +83,11 @@ void sleep(int ms) {
 std::uint64_t ticks() { return clock_ms; }
 std::uint64_t seed_clock() { return clock_ms * 1000u + 12345u; }
 
+bool files_changed() {
+    ++files_changed_count;
+    return true;
+}
+
 void quit(int status) { throw script::Exit{status}; }
 
 }  // namespace backend
@@ -99,6 +105,7 @@ void reset() {
     open_failure.clear();
     opened = false;
     changes.clear();
+    files_changed_count = 0;
     console_reset();
 }
 
@@ -122,6 +129,7 @@ const std::vector<std::uint8_t>& shown() { return last_shown; }
 void fail_open(const std::string& reason) { open_failure = reason; }
 
 std::uint64_t now_ms() { return clock_ms; }
+std::uint64_t files_changed() { return files_changed_count; }
 
 std::vector<Tone> tones() {
     std::vector<Tone> out;

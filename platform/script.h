@@ -51,6 +51,8 @@ const std::vector<std::uint8_t>& shown();
 void fail_open(const std::string& reason);
 
 std::uint64_t now_ms();
+// How often the program said it wrote or deleted a file.
+std::uint64_t files_changed();
 // The speaker's changes so far; the last one runs until now.
 std::vector<Tone> tones();
 
