@@ -6,13 +6,19 @@ FUZZ_BUILD ?= build-fuzz
 WEB_BUILD ?= build-web
 FUZZ_SECONDS ?= 600
 
-.PHONY: setup build build-asan web run check bench fuzz screenshots package package-chroot clean
+.PHONY: setup setup-run build build-asan web run check bench fuzz screenshots package package-chroot clean
 
+# Every package group; `make run` needs only the first.
 setup:
 	@scripts/setup.sh
 
+setup-run:
+	@scripts/setup.sh run
+
+# The build with the tests (a build made by `make run` gets them added).
 build: setup
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@grep -qx 'RAZGADKA_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null || \
+		cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=ON
 	@cmake --build $(BUILD) -j$(JOBS)
 
 build-asan: setup
@@ -21,15 +27,21 @@ build-asan: setup
 
 # The game as a web page in $(WEB_BUILD)/. Debian's emscripten needs its own
 # node modules found; the font table and icons come from the native build.
-web: setup
+web:
+	@scripts/setup.sh run web
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	@cmake --build $(BUILD) -j$(JOBS) --target fontgen icons
 	@test -f $(WEB_BUILD)/CMakeCache.txt || NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) \
 		-DCMAKE_BUILD_TYPE=Release -DRAZGADKA_HOST_BUILD=$(abspath $(BUILD))
 	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j$(JOBS)
 
-run: build
-	./$(BUILD)/razgadka
+# The game alone, started in saves/ (ignored by git): saved games land there.
+# Leaving the game gives status 1, as the DOS game did; make takes it as done.
+run: setup-run
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=OFF
+	@cmake --build $(BUILD) -j$(JOBS) --target razgadka icons
+	@mkdir -p saves
+	cd saves && $(abspath $(BUILD))/razgadka || [ $$? -eq 1 ]
 
 # The suite twice: the plain build (with the real window), then under the
 # sanitizers.

@@ -1,30 +1,124 @@
 #!/bin/sh
-# Installs the Debian packages the build, the game and the tests need.
-# On a machine that has them all it only asks dpkg and returns.
+# Installs the Debian packages of the groups named (all of them without a
+# name). On a machine that has them it only asks dpkg and returns.
+#   setup.sh [run] [test] [package] [fuzz] [windows] [web]
+# `make run` asks for run alone; `make check` for every group.
 set -eu
 
-PACKAGES="g++ make cmake pkg-config libsdl2-dev zlib1g-dev libpng-dev console-data \
-libgtest-dev libbenchmark-dev \
-xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils x11-xkb-utils imagemagick python3 \
-dpkg-dev file desktop-file-utils appstream \
-clang libclang-rt-14-dev"
+# ---- the groups -------------------------------------------------------------
+# Building and running the game. libpng draws the icons at build time.
+group_run() {
+    echo g++ make cmake pkg-config libsdl2-dev zlib1g-dev libpng-dev console-data
+}
+# The unit suite, the benchmarks and the real window under Xvfb.
+group_test() {
+    echo libgtest-dev libbenchmark-dev
+    echo xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils x11-xkb-utils imagemagick python3
+}
+# The Debian package, and the checks of what a desktop install carries.
+group_package() {
+    echo dpkg-dev debhelper fakeroot lintian desktop-file-utils appstream
+}
+# libFuzzer comes with the clang of this release, in a package named for its
+# version.
+group_fuzz() {
+    echo clang
+    clang_runtime
+}
+# The Windows cross build.
+group_windows() {
+    :
+}
+# The web build and its test in headless Chromium (puppeteer-core comes from
+# npm into the build folder). A node of another origin brings its own npm.
+group_web() {
+    echo emscripten chromium
+    command -v node >/dev/null 2>&1 || echo nodejs
+    command -v npm >/dev/null 2>&1 || echo npm
+}
+ALL_WANTED="run test package fuzz windows web"
 
-installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' $PACKAGES 2>/dev/null | awk '$2 == "installed" { print $1 }' || true)
-missing=""
-for p in $PACKAGES; do
-    case " $(echo $installed) " in *" $p "*) ;; *) missing="$missing $p" ;; esac
+# The clang that `clang` stands for on this release (clang-14 on Debian 12),
+# installed or in apt's lists; empty when neither knows it.
+clang_version() {
+    v=$(dpkg-query -W -f='${Depends}' clang 2>/dev/null | grep -o 'clang-[0-9][0-9]*' | head -n 1)
+    [ -n "$v" ] || v=$(apt-cache depends clang 2>/dev/null | grep -o 'clang-[0-9][0-9]*' | head -n 1)
+    echo "${v#clang-}"
+}
+
+# Before apt's lists are fetched an unknown name stands in for what cannot be
+# looked up yet: it is missing, so the lists are fetched and it is looked up
+# again.
+clang_runtime() {
+    v=$(clang_version)
+    for p in ${v:+libclang-rt-$v-dev libclang-common-$v-dev}; do
+        if dpkg-query -W "$p" >/dev/null 2>&1 || apt-cache show "$p" >/dev/null 2>&1; then
+            echo "$p"
+            return 0
+        fi
+    done
+    [ -n "$LISTS_FRESH" ] || { echo "libclang-rt-${v:-N}-dev"; return 0; }
+    if [ -z "$v" ]; then
+        fail "cannot tell which clang this release has: install clang and the package with its libFuzzer runtime (libclang-rt-N-dev; libclang-common-N-dev before clang 14)"
+    fi
+    fail "no libFuzzer runtime for clang $v in apt's lists: install the package of clang $v that holds libclang_rt.fuzzer"
+}
+
+# ---- installing -------------------------------------------------------------
+fail() {
+    echo "setup: $*" >&2
+    exit 1
+}
+
+is_installed() {
+    [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]
+}
+
+# Fills MISSING with "group: packages" lines, one per group that lacks any.
+find_missing() {
+    MISSING=""
+    for g in $WANTED; do
+        lacking=""
+        pkgs=$(group_"$g")
+        for p in $pkgs; do
+            is_installed "$p" || lacking="$lacking $p"
+        done
+        [ -z "$lacking" ] || MISSING="$MISSING$g:$lacking
+"
+    done
+}
+
+WANTED=${*:-$ALL_WANTED}
+for g in $WANTED; do
+    case " $ALL_WANTED " in *" $g "*) ;; *) fail "no group '$g' (groups: $ALL_WANTED)" ;; esac
 done
-[ -z "$missing" ] && exit 0
+
+LISTS_FRESH=""
+find_missing
+[ -n "$MISSING" ] || exit 0
 
 if ! command -v apt-get >/dev/null 2>&1; then
-    echo "razgadka needs these Debian packages (or your system's equivalents):" >&2
-    echo " $PACKAGES" >&2
-    echo "missing:$missing" >&2
+    echo "setup: razgadka needs these Debian packages (or your system's equivalents):" >&2
+    printf '%s' "$MISSING" | sed 's/^/  /' >&2
     exit 1
 fi
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
-echo "Installing:$missing"
-$SUDO apt-get update -qq
+LOG=$(mktemp "${TMPDIR:-/tmp}/razgadka-setup.XXXXXX")
+trap 'rm -f "$LOG"' EXIT
+apt_quiet() {
+    if ! $SUDO env DEBIAN_FRONTEND=noninteractive "$@" >"$LOG" 2>&1; then
+        tail -n 20 "$LOG" >&2
+        fail "'$*' failed (its last lines above)"
+    fi
+}
+
+apt_quiet apt-get update
+LISTS_FRESH=1
+find_missing  # names looked up in the lists just fetched
+printf '%s' "$MISSING" | while IFS= read -r line; do
+    echo "setup: installing the ${line%%:*} group:${line#*:}"
+done
 # console-data asks about keymaps otherwise.
-$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+# shellcheck disable=SC2046
+apt_quiet apt-get install -y --no-install-recommends $(printf '%s' "$MISSING" | sed 's/^[a-z]*://')
