@@ -24,6 +24,7 @@ std::vector<std::uint8_t> last_shown(SCREEN_W * SCREEN_H, 0);
 std::string open_failure;
 bool opened = false;
 std::uint64_t files_changed_count = 0;
+bool storage_fails = false;
 
 struct Change {
     int hz;
@@ -85,7 +86,7 @@ std::uint64_t seed_clock() { return clock_ms * 1000u + 12345u; }
 
 bool files_changed() {
     ++files_changed_count;
-    return true;
+    return !storage_fails;
 }
 
 void quit(int status) { throw script::Exit{status}; }
@@ -106,6 +107,7 @@ void reset() {
     opened = false;
     changes.clear();
     files_changed_count = 0;
+    storage_fails = false;
     console_reset();
 }
 
@@ -130,6 +132,7 @@ void fail_open(const std::string& reason) { open_failure = reason; }
 
 std::uint64_t now_ms() { return clock_ms; }
 std::uint64_t files_changed() { return files_changed_count; }
+void fail_storage() { storage_fails = true; }
 
 std::vector<Tone> tones() {
     std::vector<Tone> out;

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/backend.h"
+
 std::string drive_a_folder() {
     if (const char* d = std::getenv("RAZGADKA_DRIVE_A"); d && *d) return d;
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/razgadka";
@@ -85,5 +87,5 @@ bool replace_file(const std::string& path, std::string_view data) {
         ::fsync(dfd);
         ::close(dfd);
     }
-    return true;
+    return backend::files_changed();  // the browser keeps files in memory until then
 }
