@@ -44,10 +44,11 @@ run: setup-run
 	cd saves && $(abspath $(BUILD))/razgadka || [ $$? -eq 1 ]
 
 # The suite twice: the plain build (with the real window), then under the
-# sanitizers.
-check: build build-asan
+# sanitizers; then the web page in headless Chromium.
+check: build build-asan web
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(WEB_BUILD) && ctest --output-on-failure
 
 bench: build
 	./$(BUILD)/bench/razgadka_bench

@@ -31,3 +31,8 @@ foreach(size 16 32 256)
   list(APPEND WEB_ICONS ${icon})
 endforeach()
 add_custom_target(web_icons ALL DEPENDS ${WEB_ICONS})
+
+# The page in headless Chromium, served on 127.0.0.1 (tests/web/run.sh).
+enable_testing()
+add_test(NAME browser COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(browser PROPERTIES TIMEOUT 300)

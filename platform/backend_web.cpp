@@ -12,7 +12,6 @@
 #include <cstdio>
 
 #include "platform/backend.h"
-#include "platform/cp866.h"
 #include "platform/web_backend.h"
 
 namespace {
@@ -80,8 +79,14 @@ void quit(int) {
     // freezing on the last screen.
     tone(0);
     ended = true;
-    show_line("Игра окончена. Обновите страницу, чтобы начать заново."_cp);
+    show_line("Игра окончена. Обновите страницу, чтобы начать заново.");
     std::fflush(nullptr);
+    // The console shows a line once it ends; the last one ("Press any key
+    // to halt:") never does.
+    EM_ASM({
+        var out = FS.getStream(1);
+        if (out && out.tty) out.tty.ops.flush(out.tty);
+    });
     // The runtime stays, so the browser's events find it alive; nothing of
     // the game runs again.
     emscripten_exit_with_live_runtime();

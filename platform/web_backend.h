@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/keys.h"
 
@@ -20,8 +21,9 @@ bool canvas_open();
 // Draws the page on the canvas: the whole of it, or the rectangle that changed.
 void paint(const std::uint8_t* indices, bool whole);
 void toggle_fullscreen();
-// A black screen with one line of text in the game's font, centred.
-void show_line(const char* cp866_text);
+// A black screen with one line of text (UTF-8, within code page 866) in the
+// game's font, centred; without a canvas, the page's hint line says it.
+void show_line(std::string_view utf8);
 
 // ---- keys (web_input.cpp) ----
 

@@ -20,14 +20,10 @@ EM_JS(void, js_listen_for_gesture, (), {
             var Context = window.AudioContext || window.webkitAudioContext;
             if (!Context) return;
             var ctx = new Context();
-            var osc = ctx.createOscillator();
             var gain = ctx.createGain();
-            osc.type = 'square';
-            gain.gain.value = 0;
-            osc.connect(gain);
+            gain.gain.value = 0.18;
             gain.connect(ctx.destination);
-            osc.start();
-            a = Module['razAudio'] = {ctx: ctx, osc: osc, gain: gain};
+            a = Module['razAudio'] = {ctx: ctx, gain: gain, osc: null};
         }
         if (a.ctx.state !== 'running') a.ctx.resume().catch(function() {});
     }
@@ -43,10 +39,20 @@ EM_JS(double, js_audio_now, (), {
     return a && a.ctx.state === 'running' ? a.ctx.currentTime : -1;
 });
 
+// Each tone is an oscillator of its own, started at its point and stopped
+// at the next change, so it starts a whole wave as the speaker did.
 EM_JS(void, js_audio_set, (double at, int hz), {
     var a = Module['razAudio'];
-    if (hz > 0) a.osc.frequency.setValueAtTime(hz, at);
-    a.gain.gain.setValueAtTime(hz > 0 ? 0.18 : 0, at);
+    if (a.osc) a.osc.stop(at);
+    a.osc = null;
+    if (hz > 0) {
+        var osc = a.ctx.createOscillator();
+        osc.type = 'square';
+        osc.frequency.value = hz;
+        osc.connect(a.gain);
+        osc.start(at);
+        a.osc = osc;
+    }
 });
 // clang-format on
 

@@ -3,9 +3,13 @@
 // changed is put on it. And the full-screen switch.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <string_view>
 
+#include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "platform/palette.h"
 #include "platform/present.h"
@@ -34,6 +38,14 @@ EM_JS(void, js_put, (const void* rgba, int x, int y, int w, int h), {
         Module['razImage'] = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 350 * 4), 640, 350);
     ctx.putImageData(Module['razImage'], 0, 0, x, y, w, h);
     if (Module['firstFrameAt'] === undefined) Module['firstFrameAt'] = performance.now();
+});
+
+EM_JS(void, js_hint, (const char* utf8, int n), {
+    var hint = document.getElementById('hint');
+    if (!hint) return;
+    hint.dataset.fixed = '1';
+    hint.textContent = UTF8ToString(utf8, n);
+    hint.hidden = false;
 });
 
 EM_JS(void, js_toggle_fullscreen, (), {
@@ -83,15 +95,19 @@ void paint(const std::uint8_t* indices, bool whole) {
 
 void toggle_fullscreen() { js_toggle_fullscreen(); }
 
-void show_line(const char* text) {
-    if (!canvas_open()) {
-        EM_ASM(console.log('razgadka: the game is over'));
+void show_line(std::string_view utf8) {
+    if (!canvas_open()) {  // the end of a graphics failure: the page's hint line says it
+        js_hint(utf8.data(), static_cast<int>(utf8.size()));
         return;
     }
     std::array<std::uint8_t, PAGE_W * PAGE_H> page{};
+    std::string text;
+    for (const char* p = utf8.data(); p < utf8.data() + utf8.size();)
+        if (const long u = cp866::next_utf8(p, utf8.data() + utf8.size()); u >= 0)
+            text += static_cast<char>(cp866::from_unicode(static_cast<unsigned>(u)));
     const auto& glyphs = ega::font();
-    const int n = static_cast<int>(std::strlen(text));
-    const int left = (PAGE_W - 8 * n) / 2, top = (PAGE_H - 8) / 2;
+    const int n = static_cast<int>(text.size());
+    const int left = std::max(0, (PAGE_W - 8 * n) / 2), top = (PAGE_H - 8) / 2;
     for (int i = 0; i < n && left + 8 * i + 8 <= PAGE_W; ++i)
         for (int row = 0; row < 8; ++row) {
             const std::uint8_t bits = glyphs[static_cast<unsigned char>(text[i]) * 8u + static_cast<unsigned>(row)];
