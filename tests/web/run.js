@@ -67,14 +67,16 @@ function reader(script, ...args) {
 function instrument() {
   window.__errors = [];
   window.addEventListener("error", (e) => window.__errors.push(String(e.message)));
-  window.__changes = [];  // [hz, start] and [0, stop] of the oscillators
+  // [hz, start] and [0, stop] of the oscillators, with the audio clock when
+  // each was asked for: a change asked for late would play late.
+  window.__changes = [];
   const start = OscillatorNode.prototype.start, stop = OscillatorNode.prototype.stop;
   OscillatorNode.prototype.start = function (at) {
-    window.__changes.push([this.frequency.value, at]);
+    window.__changes.push([this.frequency.value, at, this.context.currentTime]);
     return start.call(this, at);
   };
   OscillatorNode.prototype.stop = function (at) {
-    window.__changes.push([0, at]);
+    window.__changes.push([0, at, this.context.currentTime]);
     return stop.call(this, at);
   };
   window.__samples = [];
@@ -256,8 +258,30 @@ async function main() {
   // ---- a record: the secret from the saved file, the name in Russian ----
   const secret = saved ? Buffer.from(saved.bytes).toString().split(/\s+/).slice(181, 185) : ["1", "1", "1", "1"];
   console.log(`-- the secret ${secret.join(" ")}, Enter: won with 4 x 14 x 10 = 560 points; the name 'Иван'`);
+  const before = await page.evaluate(() => window.__changes.length);
   await keys(...secret, "Enter");
   await reader("board.py", CANVAS, FONT, "--hint", "Вы выиграли!!!");
+  // The four balls, Enter, then the win, each tone and silence exactly as
+  // long on the audio clock as the game held it.
+  const NOTES = [262, 294, 330, 349, 392, 440, 494, 524];
+  const want = secret.map((c) => [NOTES[c - 1], 300]).concat(
+    [[500, 100], [550, 100], [333, 150], [280, 150], [300, 200], [333, 150], [280, 150], [300, 200]]);
+  const played = await until("the win's tones are played", () =>
+    page.evaluate((from, n) => {
+      const c = window.__changes.slice(from), out = [];
+      for (let i = 0; i + 1 < c.length; ++i) if (c[i][0] > 0) out.push([c[i][0], c[i][1], c[i + 1][1]]);
+      return out.length >= n && window.__audio.currentTime > out[n - 1][2] ? out.slice(0, n) : null;
+    }, before, want.length));
+  const late = await page.evaluate(() => window.__changes.filter((c) => c[1] < c[2]));
+  check("every change of tone was scheduled ahead of the audio clock", late.length === 0, JSON.stringify(late));
+  if (played) {
+    const wrong = played.filter((t, i) => t[0] !== want[i][0] || Math.abs(t[2] - t[1] - want[i][1] / 1000) > 1e-9);
+    const gaps = played.slice(7).map((t, i) => t[1] - played[6 + i][2]);
+    check("Enter and the win: every tone exactly as long as the game held it",
+      played.length === want.length && wrong.length === 0, JSON.stringify(played));
+    check("the win: 150 ms of silence between its tones, exactly", gaps.every((g) => Math.abs(g - 0.15) < 1e-9),
+      JSON.stringify(gaps));
+  }
   await key("Space");  // the win
   await key("Space");  // the score
   await russian("И", "KeyB");
