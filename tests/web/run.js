@@ -211,13 +211,15 @@ async function main() {
   }
 
   // ---- a row played and scored ----
-  console.log("-- Del takes the ball back; Alt and Ctrl combinations put none; 1 2 3 4, Enter");
+  console.log("-- Del takes the ball back; Alt and Ctrl combinations and F11 put none and take none; 1 2 3 4, Enter");
   await key("Delete");
   await reader("board.py", CANVAS, FONT, "--row", "0:", "--hint", "Введите комбинацию", "--menu-black");
   await combo("Alt", "KeyQ");
   await combo("Alt", "Digit1");
   await combo("Control", "KeyQ");
-  await keys("1", "2", "3", "Escape");
+  // F11 is the browser's full-screen key: as a key of the game's it would
+  // take the third ball back.
+  await keys("1", "2", "3", "F11", "Escape");
   await reader("board.py", CANVAS, FONT, "--row", "0:123", "--hint", "Введите комбинацию", "--menu", "0:1");
   await keys("8", "8", "Enter");
   await key("4");
