@@ -36,3 +36,10 @@ add_custom_target(web_icons ALL DEPENDS ${WEB_ICONS})
 enable_testing()
 add_test(NAME browser COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(browser PROPERTIES TIMEOUT 300)
+
+# The main-menu frame of the native benchmark, in wasm under node
+# (bench/measure_web.sh).
+add_executable(web_frame_bench bench/web/frame.cpp)
+target_link_libraries(web_frame_bench PRIVATE razgadka_game)
+target_link_options(web_frame_bench PRIVATE -sENVIRONMENT=node)
+set_target_properties(web_frame_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
