@@ -30,6 +30,8 @@ void show_line(std::string_view utf8);
 void listen_to_keys();
 // Sleeps until a key comes or `ms` pass (-1: until a key comes).
 void wait_for_key(int ms);
+// Wakes a game sleeping in wait_for_key(): a key was put in `keyboard`.
+void key_arrived();
 
 // ---- the speaker (web_sound.cpp) ----
 

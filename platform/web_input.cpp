@@ -60,7 +60,7 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent* e, void*) {
         return EM_TRUE;
     }
     if (const std::string_view text = typed(*e); !text.empty() && !shortcut(*e)) keyboard.text(text);
-    js_wake();
+    key_arrived();
     // Reload, the developer tools and the shortcuts keep working.
     return code == "F5" || code == "F12" || shortcut(*e) ? EM_FALSE : EM_TRUE;
 }
@@ -87,5 +87,7 @@ void listen_to_keys() {
 }
 
 void wait_for_key(int ms) { js_wait(ms); }
+
+void key_arrived() { js_wake(); }
 
 }  // namespace web_backend
