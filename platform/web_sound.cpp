@@ -1,13 +1,14 @@
 // The PC speaker as a Web Audio square wave. Each change of tone is
-// scheduled on the audio clock at the point of a timeline that only sleep()
-// moves, so a tone is as long as the game held it however late the
-// browser's timers fire. The browser lets sound start only after the
-// player's first key or click.
+// scheduled on the audio clock at its point of the sound timeline, so a
+// tone is as long as the game held it however late the browser's timers
+// fire. The browser lets sound start only after the player's first key or
+// click.
 #include <emscripten.h>
 
 #include <algorithm>
 
 #include "platform/backend.h"
+#include "platform/timeline.h"
 #include "platform/web_backend.h"
 
 namespace {
@@ -56,42 +57,17 @@ EM_JS(void, js_audio_set, (double at, int hz), {
 });
 // clang-format on
 
-// How far ahead of the audio clock a timeline started anew lies: room for
-// a timer that fires late, so the change after a delay is still ahead.
-constexpr double LEAD_S = 0.05;
+// A timeline started anew lies twice this far ahead of the audio clock and
+// starts again once it comes within this of it: room for a timer that fires
+// late, so the change after a delay is still to come when it is stamped.
+constexpr double MARGIN_S = 0.025;
 
-// The game's place on the sound timeline, counted from an anchor so that
-// rounding never adds up: in wall-clock milliseconds for sleeping, and on
-// the audio clock for scheduling.
-struct Timeline {
-    double anchor_wall_ms = 0;
-    double anchor_audio_s = -1;  // no sound at the anchor
-    double since_anchor_ms = 0;
-    double last_change_s = -1;  // where the last change was scheduled
-    int hz = 0;                 // the last tone stamped
+timeline::Timeline line;
+double last_change_s = -1;  // where the last change was stamped
 
-    double wall_ms() const { return anchor_wall_ms + since_anchor_ms; }
-    double audio_s() const { return anchor_audio_s + since_anchor_ms / 1000.0; }
-};
-Timeline timeline;
-
-// After a silence in which the game did not sleep (it drew, it waited for
-// a key) the timeline lies in the past; start it again just ahead. Never
-// while a tone sounds or a change is still ahead on the audio clock, so the
-// spacing of what was scheduled stays exact.
 void catch_up() {
-    const double now_ms = emscripten_get_now();
     const double now_s = js_audio_now();
-    const bool sound = now_s >= 0;
-    if (sound && timeline.anchor_audio_s >= 0) {
-        if (timeline.hz != 0 || timeline.last_change_s > now_s) return;
-        if (timeline.audio_s() >= now_s + LEAD_S / 2 && timeline.wall_ms() + 100 >= now_ms) return;
-    } else if (sound == (timeline.anchor_audio_s >= 0) && timeline.wall_ms() >= now_ms) {
-        return;  // without sound the clock decides
-    }
-    timeline.anchor_wall_ms = now_ms;
-    timeline.anchor_audio_s = sound ? now_s + LEAD_S : -1;
-    timeline.since_anchor_ms = 0;
+    line.catch_up(emscripten_get_now(), now_s < 0 ? -1 : now_s + MARGIN_S, last_change_s > now_s, MARGIN_S);
 }
 
 }  // namespace
@@ -100,11 +76,11 @@ namespace web_backend {
 
 void start_sound_on_first_gesture() { js_listen_for_gesture(); }
 
-double sound_timeline_ms() { return timeline.wall_ms(); }
+double sound_timeline_ms() { return line.wall_ms(); }
 
 void sound_advance(int ms) {
     catch_up();
-    timeline.since_anchor_ms += ms;
+    line.advance(ms);
 }
 
 }  // namespace web_backend
@@ -113,13 +89,13 @@ namespace backend {
 
 void tone(int hz) {
     hz = std::max(hz, 0);
-    if (hz == timeline.hz) return;
+    if (hz == line.hz) return;
     catch_up();
-    if (timeline.anchor_audio_s >= 0 && js_audio_now() >= 0) {
-        timeline.last_change_s = timeline.audio_s();
-        js_audio_set(timeline.last_change_s, hz);
+    if (line.has_sound()) {
+        last_change_s = line.audio_s();
+        js_audio_set(last_change_s, hz);
     }
-    timeline.hz = hz;
+    line.hz = hz;
 }
 
 }  // namespace backend
