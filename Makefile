@@ -29,7 +29,7 @@ build-asan: setup
 # node modules found; the font table and icons come from the native build.
 web:
 	@scripts/setup.sh run web
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=OFF
 	@cmake --build $(BUILD) -j$(JOBS) --target fontgen icons
 	@test -f $(WEB_BUILD)/CMakeCache.txt || NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) \
 		-DCMAKE_BUILD_TYPE=Release -DRAZGADKA_HOST_BUILD=$(abspath $(BUILD))
