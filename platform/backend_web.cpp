@@ -79,6 +79,7 @@ void quit(int) {
     // freezing on the last screen.
     tone(0);
     ended = true;
+    files_done();
     show_line("Игра окончена. Обновите страницу, чтобы начать заново.");
     std::fflush(nullptr);
     // The console shows a line once it ends; the last one ("Press any key

@@ -47,5 +47,7 @@ void sound_advance(int ms);
 // storage and reads them in; the saved-games folder becomes the current one.
 void mount_files();
 bool write_back_files();
+// The game has ended: another page of it may start.
+void files_done();
 
 }  // namespace web_backend

@@ -38,6 +38,39 @@ EM_ASYNC_JS(int, js_sync, (int read), {
         }
     });
 });
+// Two pages of the game would write the same storage, each over what the
+// other wrote: one plays at a time, and a second one waits for the first to
+// close. (A browser without locks, or a page not served securely, has none.)
+EM_ASYNC_JS(void, js_one_page_at_a_time, (), {
+    if (!navigator.locks) return;
+    await new Promise(function(resolve) {
+        function hold() {
+            resolve();
+            // For as long as the page lives, or until the game ends.
+            return new Promise(function(release) { Module['razUnlock'] = release; });
+        }
+        navigator.locks.request('razgadka', {ifAvailable: true}, function(lock) {
+            if (lock) return hold();
+            var hint = document.getElementById('hint');
+            if (hint) {
+                hint.dataset.fixed = '1';
+                hint.textContent = 'Игра уже открыта в другой вкладке: она начнётся здесь, когда ту закроют.';
+                hint.hidden = false;
+            }
+            navigator.locks.request('razgadka', function() {
+                if (hint) {
+                    delete hint.dataset.fixed;
+                    window.dispatchEvent(new Event('resize'));  // the page's own hint again
+                }
+                return hold();
+            });
+            return null;
+        });
+    });
+});
+EM_JS(void, js_unlock, (), {
+    if (Module['razUnlock']) Module['razUnlock']();
+});
 // clang-format on
 
 bool stored = false;  // the folders are mounted
@@ -53,6 +86,7 @@ void mount_files() {
     // in /usr/share/razgadka, where the game looks beside itself.
     ::symlink("/usr/bin/razgadka", "/proc/self/exe");
 
+    js_one_page_at_a_time();
     std::error_code ec;
     for (const std::string& dir : {drive_a_folder(), std::string(SAVED_GAMES)}) {
         std::filesystem::create_directories(dir, ec);
@@ -66,5 +100,7 @@ void mount_files() {
 }
 
 bool write_back_files() { return stored && js_sync(0) != 0; }
+
+void files_done() { js_unlock(); }
 
 }  // namespace web_backend

@@ -305,6 +305,7 @@ async function main() {
   console.log("-- the page reloaded: 'Рекорды'");
   await page.reload();
   await start("after the second reload");
+  await secondPage(browser, site.url, null);
   await keys("2", "2", "2");
   await reader("mainscreen.py", CANVAS, "3", "5");
   await key("Enter");
@@ -329,12 +330,31 @@ async function main() {
   async function finish() {
     const errors = consoleErrors.concat(await page.evaluate(() => window.__errors));
     check("no errors on the page or in its console", errors.length === 0, errors.join(" | "));
+    await secondPage(browser, site.url, "the first page's game has ended");
     await page.close();
     await graphicsFailure(browser, site.url);
     await browser.close();
     grabber.close();
     site.close();
   }
+}
+
+// Two pages would write the same storage over each other: while the game
+// plays in one, a second page waits and says why; once it has ended there,
+// a second page starts.
+async function secondPage(browser, url, ended) {
+  console.log(`-- a second page of the game${ended ? ` once ${ended}` : " while the first plays"}`);
+  const page = await browser.newPage();
+  await page.goto(url);
+  const hint = () => page.evaluate(() => { const h = document.getElementById("hint"); return h.hidden ? "" : h.textContent; });
+  const started = () => page.evaluate(() => window.Module && Module.firstFrameAt !== undefined);
+  if (ended) {
+    if (await until("a second page starts", started)) check(`a second page starts once ${ended}`, (await hint()) === "", await hint());
+  } else if (await until("a second page says the game is open in another tab", async () => /другой вкладке/.test(await hint()))) {
+    await sleep(500);
+    check("a second page says the game is open in another tab, and waits", !(await started()), await hint());
+  }
+  await page.close();
 }
 
 // A browser that gives the canvas no 2D drawing: the graphics error goes to
