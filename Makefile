@@ -60,13 +60,18 @@ fuzz: setup
 	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzzers
 	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-package: build
-	cd $(BUILD) && cpack -G DEB
+# The .deb (and the source package) in $(BUILD)/package, built by
+# dpkg-buildpackage from a copy of the tracked files.
+package:
+	@scripts/setup.sh run package
+	scripts/package.sh $(BUILD)/package $(JOBS)
 
-# Installs the package on a fresh Debian 12 (debootstrap; root and the mirror).
+# Installs the package with apt on a fresh Debian 12 (debootstrap; root and
+# the mirror) and sees its main screen under Xvfb.
 package-chroot: package
+	@scripts/setup.sh test
 	@command -v debootstrap >/dev/null || { [ "$$(id -u)" -eq 0 ] && apt-get install -y -qq debootstrap || sudo apt-get install -y -qq debootstrap; }
-	tests/package/chroot.sh $(BUILD)/razgadka_*.deb
+	tests/package/chroot.sh $(BUILD)/package/razgadka_*.deb
 
 screenshots: build
 	@cmake --build $(BUILD) --target screenshots

@@ -32,6 +32,9 @@ void pole1();
 void pole2();
 void pole3();
 void cir(int x, int y, int col);
+// A colour ball (1 to 8): cir, and with --numbers its number inside in
+// black or white. Markers are drawn with cir alone.
+void ball(int x, int y, int col);
 void podskazka(const char* str);
 void thod(int hod);
 
@@ -57,6 +60,9 @@ void fsave();
 inline constexpr int LOAD_OK = 0;
 inline constexpr int LOAD_NOT_FOUND = 1;  // cannot be opened
 inline constexpr int LOAD_DAMAGED = 2;    // not a saved game; state untouched
+// The game writes under 800 bytes, DOS line ends included; a longer file is
+// no saved game and is refused unread.
+inline constexpr unsigned SAVE_MAX_BYTES = 4096;
 // Reads a saved game into the game state, all of it or nothing.
 int loadgame(const char* filename);
 // The same reading and judging, into a scratch state: the game is untouched.

@@ -9,12 +9,43 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/mouse.h"
 #include "platform/palette.h"
 #include "platform/script.h"
 
 namespace {
 
-std::deque<std::uint16_t> queue;
+// Keys, clicks and pointer moves, in the order the player made them.
+struct Input {
+    enum Kind { KEY, CLICK, RIGHT_CLICK, MOVE } kind;
+    std::uint16_t key;
+    int x = 0, y = 0;
+    int n = -1;  // the item a click was made on, once it is a key
+};
+std::deque<Input> queue;
+
+// Moves at the front happen; a click there becomes the key its target
+// gives on the screen waiting now, or goes. True when a key is in front.
+bool settle() {
+    while (!queue.empty()) {
+        Input& in = queue.front();
+        if (in.kind == Input::KEY) return true;
+        if (in.kind == Input::MOVE) {
+            mouse::moved(in.x, in.y);
+        } else {
+            int n = -1;
+            const int key =
+                mouse::key_at(in.x, in.y, in.kind == Input::CLICK ? mouse::Button::left : mouse::Button::right, n);
+            if (key >= 0) {
+                in = {Input::KEY, static_cast<std::uint16_t>(key), in.x, in.y, n};
+                return true;
+            }
+        }
+        queue.pop_front();
+    }
+    return false;
+}
+
 std::function<void()> wait_hook;
 std::function<void()> key_hook;
 std::uint64_t clock_ms = 0;
@@ -58,12 +89,16 @@ void present(const std::uint8_t* indices) {
     }
 }
 
-bool key_waiting() { return !queue.empty(); }
+bool key_waiting() { return settle(); }
 
 std::uint16_t next_key() {
-    if (queue.empty() && wait_hook) wait_hook();
-    if (queue.empty()) throw script::OutOfKeys{};
-    const std::uint16_t k = queue.front();
+    if (!settle() && wait_hook) {
+        const auto hook = wait_hook;  // the hook may replace itself
+        hook();
+    }
+    if (!settle()) throw script::OutOfKeys{};
+    const std::uint16_t k = queue.front().key;
+    mouse::taken(queue.front().n);
     queue.pop_front();
     if (key_hook) {
         const auto hook = key_hook;  // the hook may replace itself
@@ -109,15 +144,35 @@ void reset() {
     files_changed_count = 0;
     storage_fails = false;
     console_reset();
+    mouse::clear();
+    mouse::hovered();
+    mouse::taken(-1);
 }
 
-void key(int character) { queue.push_back(static_cast<std::uint16_t>(character & 0xFF)); }
+void key(int character) { queue.push_back({Input::KEY, static_cast<std::uint16_t>(character & 0xFF)}); }
 
 void keys(const std::string& characters) {
     for (unsigned char c : characters) key(c);
 }
 
-void ext(int scan) { queue.push_back(static_cast<std::uint16_t>((scan & 0xFF) << 8)); }
+void ext(int scan) { queue.push_back({Input::KEY, static_cast<std::uint16_t>((scan & 0xFF) << 8)}); }
+
+void bios_key(std::uint16_t code) { queue.push_back({Input::KEY, code}); }
+
+void move(int x, int y) { queue.push_back({Input::MOVE, 0, x, y}); }
+
+// The pointer goes there first, as it does with a real mouse.
+void click(int x, int y) {
+    move(x, y);
+    queue.push_back({Input::CLICK, 0, x, y});
+}
+
+void tap(int x, int y) { queue.push_back({Input::CLICK, 0, x, y}); }
+
+void right_click(int x, int y) {
+    move(x, y);
+    queue.push_back({Input::RIGHT_CLICK, 0, x, y});
+}
 
 std::size_t keys_left() { return queue.size(); }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/backend.h"
+#include "platform/options.h"
 #include "platform/present.h"
 #include "platform/sdl_backend.h"
 
@@ -15,16 +16,16 @@ namespace {
 
 using namespace sdl_backend;
 
-constexpr int MAX_SCALE = 8;
+using present::MAX_SCALE;
 
 struct Options {
-    int scale = 2;
+    int scale = 0;  // 0: from the desktop's size
     bool fullscreen = false;
 };
 Options options;
 
 void usage_line(std::FILE* f) {
-    std::fputs("Usage: razgadka [--scale N] [--fullscreen] [--help] [--version]\n", f);
+    std::fputs("Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--help] [--version]\n", f);
 }
 
 [[noreturn]] void refuse(const char* what, std::string_view arg) {
@@ -67,10 +68,17 @@ void configure(int argc, char** argv) {
             std::fputs(
                 "The code-breaking game with coloured balls.\n"
                 "\n"
-                "  --scale N      window of N times 640x350 pixels, N from 1 to 8 (default 2)\n"
+                "  --scale N      window of N times 640x350 pixels, N from 1 to 8 (default:\n"
+                "                 the largest that fits 90 % of the desktop)\n"
                 "  --fullscreen   start in full screen; Alt+Enter switches either way\n"
+                "  --numbers      the colour number (1-8) inside every ball\n"
                 "  --help         display this help and exit\n"
-                "  --version      output version information and exit\n",
+                "  --version      output version information and exit\n"
+                "\n"
+                "The mouse: a click on a menu line, a palette ball, \"del\", the last ball of\n"
+                "the row or the hint \"Нажмите Enter...\" does what its key does; a right\n"
+                "click (a long press) opens the game menu; on the records, help and message\n"
+                "screens a click goes on. Names are typed.\n",
                 stdout);
             std::exit(0);
         } else if (a == "--version") {
@@ -78,6 +86,8 @@ void configure(int argc, char** argv) {
             std::exit(0);
         } else if (a == "--fullscreen") {
             options.fullscreen = true;
+        } else if (a == "--numbers") {
+            ball_numbers = true;
         } else if (a == "--scale") {
             if (i + 1 >= argc) refuse("missing number after", a);
             options.scale = parse_scale(argv[++i]);
@@ -107,9 +117,14 @@ bool open(std::string& reason) {
         return false;
     }
     const Uint32 flags = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    int scale = options.scale;
+    if (scale == 0) {
+        // The window opens centred on the first display.
+        SDL_Rect usable{};
+        scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? present::default_scale(usable.w, usable.h) : 2;
+    }
     sdl.window.reset(SDL_CreateWindow("razgadka", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      present::PAGE_W * options.scale,
-                                      present::PAGE_H * options.scale, flags));
+                                      present::PAGE_W * scale, present::PAGE_H * scale, flags));
     if (!sdl.window) {
         reason = sdl_failure("no window");
         sdl.close();

@@ -17,7 +17,7 @@ group_test() {
 }
 # The Debian package, and the checks of what a desktop install carries.
 group_package() {
-    echo dpkg-dev debhelper fakeroot lintian desktop-file-utils appstream
+    echo build-essential dpkg-dev debhelper lintian desktop-file-utils appstream
 }
 # libFuzzer comes with the clang of this release, in a package named for its
 # version.

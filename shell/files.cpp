@@ -1,10 +1,7 @@
 // The main menu's file actions: load a game, delete a game, the help page;
 // and putting the shipped help file where the help page looks for it.
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <system_error>
 
@@ -14,18 +11,11 @@
 #include "platform/dosfiles.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
+#include "platform/mouse.h"
 #include "shell/dialog.h"
 #include "shell/shell.h"
 
 namespace {
-
-void message(const char* text) {
-    cleardevice();
-    ramka();
-    setcolor(14);
-    outtextxy(313, 180, text);
-    getkey();
-}
 
 // fgets(str, n, f) on a DOS text file: a CR is no part of the text (DOS
 // never handed it to the program either) and Ctrl+Z ends the file.
@@ -44,13 +34,14 @@ char* dos_fgets(char* str, int n, std::FILE* f) {
 
 namespace fs = std::filesystem;
 
-// Where the help file shipped with the game lies: beside an installed
-// binary first, then the source tree of the build.
+// Where the help file shipped with the game lies: where it is installed
+// (<prefix>/share/games/razgadka for <prefix>/games/razgadka) first, then
+// the source tree of the build.
 fs::path shipped_help() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        const fs::path p = exe.parent_path().parent_path() / "share" / "razgadka" / "help.txt";
+        const fs::path p = exe.parent_path().parent_path() / "share" / "games" / "razgadka" / "help.txt";
         if (fs::is_regular_file(p, ec)) return p;
     }
 #ifdef RAZGADKA_DATADIR
@@ -64,7 +55,7 @@ fs::path shipped_help() {
 
 void loadaction() {
     char name[15];
-    filename_prompt(name);
+    if (!filename_prompt(name)) return;  // Esc: back to the menu
     const int r = loadgame(name);
     if (r == LOAD_NOT_FOUND) {
         message("Файл не найден!"_cp);
@@ -80,7 +71,7 @@ void loadaction() {
 
 void deleteaction() {
     char name[15];
-    filename_prompt(name);
+    if (!filename_prompt(name)) return;
     // Only a saved game goes: a note of the same name is the player's own.
     if (checkgame(name) != LOAD_OK || std::remove(name) != 0)
         message("Файл не найден!"_cp);
@@ -90,8 +81,8 @@ void deleteaction() {
 
 void spravka() {
     // Closed after the key, as the page is read; also when the wait is cut short.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(dos_path("a:\\help.txt").c_str(), "r"),
-                                                      std::fclose);
+    // Only a plain file: a pipe of that name would hang the game.
+    File f = open_plain(dos_path("a:\\help.txt"));
     setcolor(14);
     int y = 10;
     char str[80];
@@ -101,6 +92,7 @@ void spravka() {
             outtextxy(0, y, str);
             y += 10;
         }
+    mouse::anywhere(mouse::ENTER);
     getkey();
     f.reset();
     cleardevice();
@@ -109,13 +101,27 @@ void spravka() {
 void install_help() {
     if (!prepare_drive_a()) return;
     std::error_code ec;
-    const fs::path target = dos_path("a:\\help.txt");
-    if (fs::exists(target, ec) || ec) return;  // the player's own help stays
+    const std::string target = dos_path("a:\\help.txt");
+    // The player's own help stays; so does anything else of that name, a
+    // link too.
+    if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) return;
     const fs::path source = shipped_help();
     if (source.empty()) return;
-    // Copied aside first, so a help page is never half a file.
-    const fs::path tmp = target.string() + ".tmp-" + std::to_string(::getpid());
-    if (fs::copy_file(source, tmp, fs::copy_options::overwrite_existing, ec) && !fs::exists(target, ec))
-        fs::rename(tmp, target, ec);
-    fs::remove(tmp, ec);
+    const File f = open_plain(source.string());
+    if (!f) return;
+    std::string text;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) text.append(buf, n);
+    if (std::ferror(f.get())) return;
+    // Never half a help page, nor written through a link planted in the
+    // shared folder.
+    replace_file(target, text);
+}
+
+void prepare_files() {
+    survive_file_size_limit();
+    remove_stale_temporaries(".");
+    if (prepare_drive_a()) remove_stale_temporaries(drive_a_folder());
+    install_help();
 }

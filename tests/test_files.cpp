@@ -143,6 +143,26 @@ TEST_F(Files, DeleteASavedGameAtOnce) {
     EXPECT_TRUE(is_other_state());
 }
 
+TEST_F(Files, EscAtTheLoadAndDeletePromptsTouchesNothing) {
+    write_file("old.txt", dos_text(midgame()));
+    for (void (*action)() : {loadaction, deleteaction}) {
+        script::keys("old\x1b");
+        action();  // back at once: no message waits for a key
+        EXPECT_EQ(script::keys_left(), 0u);
+        EXPECT_TRUE(fs::exists("old.txt"));
+        EXPECT_TRUE(is_other_state());
+    }
+}
+
+TEST_F(Files, EscAtThePromptGoesBackToTheMainMenu) {
+    fs::create_directories(drive);
+    script::keys("2\rold\x1b");  // "Загрузить игру", a name, Esc
+    script::stop_after_presents(12);
+    EXPECT_THROW(mainmenu(), script::Stopped);
+    EXPECT_EQ(script::keys_left(), 0u);
+    EXPECT_EQ(support::selected_line(support::shown()), 1) << "the main menu, as it was left";
+}
+
 struct Kept {
     const char* what;
     void (*make)();

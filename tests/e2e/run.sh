@@ -1,7 +1,9 @@
 #!/bin/bash
 # The real game in a real X server (Xvfb): the command line, the start-up
 # failure without a display, the main screen's pixels, the menu keys and the
-# way out; the speaker; a game played, saved, loaded; the help page.
+# way out; the speaker; a game played, saved, loaded; a game played with the
+# mouse; the window's default size; the pointer hidden in full screen; the
+# help page.
 #   run.sh path/to/razgadka
 set -u
 
@@ -40,6 +42,8 @@ cd "$WORK/cwd" || exit 1
 "$BIN" --help >"$WORK/out" 2>&1
 check "--help exits 0 and prints the usage" [ $? -eq 0 ] 
 check "--help names --scale and --fullscreen" grep -q -- "--scale.*--fullscreen" "$WORK/out"
+check "--help names --numbers and tells of the mouse" \
+    sh -c 'grep -q -- "--numbers" "$1" && grep -qi "mouse" "$1"' sh "$WORK/out"
 "$BIN" --version >"$WORK/out" 2>&1
 check "--version exits 0" [ $? -eq 0 ]
 check "--version prints 'razgadka <version>'" grep -qx "razgadka [0-9][0-9.]*" "$WORK/out"
@@ -85,8 +89,9 @@ setxkbmap -layout us,ru
 xset r off
 
 # ---- the main screen ----
-start_game() {  # sets GAME_PID and WID
-    "$BIN" --scale 1 >"$WORK/game.out" 2>"$WORK/game.err" &
+start_game() {  # sets GAME_PID and WID; GAME_ARGS, when set, replace --scale 1
+    # shellcheck disable=SC2086
+    "$BIN" ${GAME_ARGS---scale 1} >"$WORK/game.out" 2>"$WORK/game.err" &
     GAME_PID=$!
     WID=""
     for _ in $(seq 250); do
@@ -239,6 +244,74 @@ board --saved "$SAVE.txt" --hint "Введите комбинацию" --counter
 last_key q
 ends_with_1 "q in the loaded game"
 check "loading leaves the saved game as it was" cmp -s "$SAVE.txt" "$WORK/saved.copy"
+
+# ---- the mouse (at scale 1 window pixels are page pixels) ----
+# A click waits with the keys and becomes one when the game reads it, by the
+# screen then waiting. The buffer holds 15, and the balls' sounds take their
+# time, so the clicks go in small batches.
+echo "-- the mouse: hover, a menu line, the difficulty, balls, the menus, the hint"
+click() { xdotool mousemove --window "$WID" "$1" "$2" click "${3:-1}"; }
+start_game
+screen 0
+xdotool mousemove --window "$WID" 420 93  # over "Удалить игру"
+screen 2
+click 420 34  # "Новая игра"
+click 350 188  # "1 - Легко": read by the screen that it lands on, whenever it comes
+board --row 0: --hint "Введите комбинацию" --menu-black || FAILED=1
+click 450 100  # palette ball 1
+board --row 0:1 || FAILED=1
+click 485 124  # the label "- 2"
+click 450 142  # ball 3
+board --row 0:123 || FAILED=1
+click 100 100 3  # a right click: the in-game menu
+board --row 0:123 --menu 0:1 || FAILED=1
+click 530 333  # "Вернуться"
+board --row 0:123 --menu-black || FAILED=1
+click 242 320  # the row's last ball: it goes
+board --row 0:12 --hint "Введите комбинацию" || FAILED=1
+click 450 142
+click 450 163
+board --row 0:1234 --hint "Нажмите Enter..." || FAILED=1
+click 490 27  # the hint line: the row is scored
+board --row 0:1234 --counter 2 || FAILED=1
+last_key q
+ends_with_1 "q after a game played with the mouse"
+
+echo "-- no --scale: the window on a 1600x1000 screen is 1280x700 (scale 2)"
+GAME_ARGS="" start_game
+geometry=""
+for _ in $(seq 100); do
+    geometry=$(xdotool getwindowgeometry --shell "$WID" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' ')
+    [ "$geometry" = "WIDTH=1280 HEIGHT=700 " ] && break
+    sleep 0.02
+done
+check "the default window is 1280x700 (got $geometry)" [ "$geometry" = "WIDTH=1280 HEIGHT=700 " ]
+last_key Escape
+kill "$GAME_PID"
+wait "$GAME_PID" 2>/dev/null
+GAME_PID=""
+
+echo "-- the pointer: shown in a window; in full screen hidden after 2 s still, shown on a move"
+pointer() { "$PY" "$HERE/cursor.py" "$@"; }
+start_game
+xdotool mousemove --window "$WID" 320 175
+check "the pointer shows over the window" pointer shown 2
+sleep 2.5
+check "in a window it stays shown when still" pointer shown 0
+kill "$GAME_PID"
+wait "$GAME_PID" 2>/dev/null
+GAME_PID=""
+GAME_ARGS="--scale 1 --fullscreen" start_game
+xdotool mousemove --window "$WID" 320 175
+check "full screen: the pointer shows after a move" pointer shown 2
+hidden_after=$(pointer hidden 4)
+check "full screen: hidden after 2 s without movement (${hidden_after} s)" \
+    "$PY" -c 'import sys; sys.exit(not 1.7 <= float(sys.argv[1]) <= 3)' "$hidden_after"
+xdotool mousemove --window "$WID" 330 180
+check "full screen: shown again when it moves" pointer shown 2
+kill "$GAME_PID"
+wait "$GAME_PID" 2>/dev/null
+GAME_PID=""
 
 echo "-- the help page"
 rm -f "$RAZGADKA_DRIVE_A/help.txt"
