@@ -49,6 +49,7 @@ EM_ASYNC_JS(void, js_one_page_at_a_time, (), {
             // For as long as the page lives, or until the game ends.
             return new Promise(function(release) { Module['razUnlock'] = release; });
         }
+        // A browser that refuses the lock (a sandboxed frame) gets no wait.
         navigator.locks.request('razgadka', {ifAvailable: true}, function(lock) {
             if (lock) return hold();
             var hint = document.getElementById('hint');
@@ -63,9 +64,9 @@ EM_ASYNC_JS(void, js_one_page_at_a_time, (), {
                     window.dispatchEvent(new Event('resize'));  // the page's own hint again
                 }
                 return hold();
-            });
+            }).catch(resolve);
             return null;
-        });
+        }).catch(resolve);
     });
 });
 EM_JS(void, js_unlock, (), {
