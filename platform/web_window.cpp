@@ -37,6 +37,7 @@ EM_JS(void, js_put, (const void* rgba, int x, int y, int w, int h), {
     if (!Module['razImage'])
         Module['razImage'] = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 350 * 4), 640, 350);
     ctx.putImageData(Module['razImage'], 0, 0, x, y, w, h);
+    // When the page first showed the game: the test and the benchmark read it.
     if (Module['firstFrameAt'] === undefined) Module['firstFrameAt'] = performance.now();
 });
 
