@@ -3,9 +3,10 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
+WEB_BUILD ?= build-web
 FUZZ_SECONDS ?= 600
 
-.PHONY: setup setup-run build build-asan run check bench fuzz screenshots package package-chroot clean
+.PHONY: setup setup-run build build-asan web run check bench fuzz screenshots package package-chroot clean
 
 # Every package group; `make run` needs only the first.
 setup:
@@ -24,6 +25,16 @@ build-asan: setup
 	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRAZGADKA_SANITIZE=ON
 	@cmake --build $(ASAN_BUILD) -j$(JOBS) --target razgadka_tests
 
+# The game as a web page in $(WEB_BUILD)/. Debian's emscripten needs its own
+# node modules found; the font table and icons come from the native build.
+web:
+	@scripts/setup.sh run web
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=OFF
+	@cmake --build $(BUILD) -j$(JOBS) --target fontgen icons
+	@test -f $(WEB_BUILD)/CMakeCache.txt || NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) \
+		-DCMAKE_BUILD_TYPE=Release -DRAZGADKA_HOST_BUILD=$(abspath $(BUILD))
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j$(JOBS)
+
 # The game alone, started in saves/ (ignored by git): saved games land there.
 # Leaving the game gives status 1, as the DOS game did; make takes it as done.
 run: setup-run
@@ -33,10 +44,11 @@ run: setup-run
 	cd saves && $(abspath $(BUILD))/razgadka || [ $$? -eq 1 ]
 
 # The suite twice: the plain build (with the real window), then under the
-# sanitizers.
-check: build build-asan
+# sanitizers; then the web page in headless Chromium.
+check: build build-asan web
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(WEB_BUILD) && ctest --output-on-failure
 
 bench: build
 	./$(BUILD)/bench/razgadka_bench
@@ -66,4 +78,4 @@ screenshots: build
 	./$(BUILD)/screenshots docs
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -54,6 +54,8 @@ std::uint64_t present_limit = 0;
 std::vector<std::uint8_t> last_shown(SCREEN_W * SCREEN_H, 0);
 std::string open_failure;
 bool opened = false;
+std::uint64_t files_changed_count = 0;
+bool storage_fails = false;
 
 struct Change {
     int hz;
@@ -117,6 +119,11 @@ void sleep(int ms) {
 std::uint64_t ticks() { return clock_ms; }
 std::uint64_t seed_clock() { return clock_ms * 1000u + 12345u; }
 
+bool files_changed() {
+    ++files_changed_count;
+    return !storage_fails;
+}
+
 void quit(int status) { throw script::Exit{status}; }
 
 }  // namespace backend
@@ -134,6 +141,8 @@ void reset() {
     open_failure.clear();
     opened = false;
     changes.clear();
+    files_changed_count = 0;
+    storage_fails = false;
     console_reset();
     mouse::clear();
     mouse::hovered();
@@ -177,6 +186,8 @@ const std::vector<std::uint8_t>& shown() { return last_shown; }
 void fail_open(const std::string& reason) { open_failure = reason; }
 
 std::uint64_t now_ms() { return clock_ms; }
+std::uint64_t files_changed() { return files_changed_count; }
+void fail_storage() { storage_fails = true; }
 
 std::vector<Tone> tones() {
     std::vector<Tone> out;

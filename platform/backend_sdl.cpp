@@ -167,6 +167,8 @@ std::uint64_t seed_clock() {
             << 17);
 }
 
+bool files_changed() { return true; }  // written through to the disk already
+
 void quit(int status) {
     // Only the sound is closed (that ends its thread and writes out what it
     // holds). Taking the window down can meet an X error: SDL's wake-up

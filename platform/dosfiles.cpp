@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/backend.h"
+
 std::string drive_a_folder() {
     if (const char* d = std::getenv("RAZGADKA_DRIVE_A"); d && *d) return d;
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/razgadka";
@@ -159,7 +161,7 @@ bool replace_file(const std::string& path, std::string_view data) {
     if (!ok) ::unlink(tmp.c_str());
     ::close(fd);
     if (ok) sync_folder_of(target);
-    return ok;
+    return ok && backend::files_changed();  // the browser keeps files in memory until then
 }
 
 void remove_stale_temporaries(const std::string& folder) {

@@ -110,7 +110,7 @@ int usage_from_code(std::string_view code) {
 int bios_code(int usage, Mods mods) {
     if (mods.left_alt) {
         if (const int c = alt_code(usage); c >= 0) return c;
-    } else if (mods.ctrl) {
+    } else if (mods.ctrl && !mods.alt) {  // Ctrl with the right Alt is AltGr, which types
         if (const int c = ctrl_code(usage); c >= 0) return c;
     }
     for (const Control& k : CONTROL)
@@ -126,7 +126,7 @@ bool Keyboard::down(int usage, Mods mods, bool repeat) {
     const int code = bios_code(usage, mods);
     if (code < 0) return false;  // its character comes with the text
     // A combination's text ("q" for Alt+Q) is not typed.
-    drop_text_ = (mods.left_alt && alt_code(usage) >= 0) || (!mods.left_alt && mods.ctrl && ctrl_code(usage) >= 0);
+    drop_text_ = (mods.left_alt && alt_code(usage) >= 0) || (!mods.alt && mods.ctrl && ctrl_code(usage) >= 0);
     const std::size_t before = count_;
     push(static_cast<std::uint16_t>(code));
     if (keypad(usage) && !drop_text_) {

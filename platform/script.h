@@ -62,6 +62,10 @@ const std::vector<std::uint8_t>& shown();
 void fail_open(const std::string& reason);
 
 std::uint64_t now_ms();
+// How often the program said it wrote or deleted a file.
+std::uint64_t files_changed();
+// Makes the storage behind the files fail (as a browser's can) until reset.
+void fail_storage();
 // The speaker's changes so far; the last one runs until now.
 std::vector<Tone> tones();
 

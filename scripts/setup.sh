@@ -30,9 +30,12 @@ group_fuzz() {
 group_windows() {
     :
 }
-# The web build.
+# The web build and its test in headless Chromium (puppeteer-core comes from
+# npm into the build folder). A node of another origin brings its own npm.
 group_web() {
-    :
+    echo emscripten chromium
+    command -v node >/dev/null 2>&1 || echo nodejs
+    command -v npm >/dev/null 2>&1 || echo npm
 }
 ALL_WANTED="run test package fuzz windows web"
 

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "game/game.h"
+#include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/dosfiles.h"
 #include "platform/cp866.h"
@@ -72,7 +73,10 @@ void deleteaction() {
     char name[15];
     if (!filename_prompt(name)) return;
     // Only a saved game goes: a note of the same name is the player's own.
-    if (checkgame(name) != LOAD_OK || std::remove(name) != 0) message("Файл не найден!"_cp);
+    if (checkgame(name) != LOAD_OK || std::remove(name) != 0)
+        message("Файл не найден!"_cp);
+    else
+        backend::files_changed();
 }
 
 void spravka() {

@@ -139,6 +139,7 @@ TEST_F(Files, DeleteASavedGameAtOnce) {
     script::keys("old\r");
     deleteaction();  // no key waited for
     EXPECT_FALSE(fs::exists("old.txt"));
+    EXPECT_EQ(script::files_changed(), 1u) << "the delete is not written back to lasting storage";
     EXPECT_TRUE(is_other_state());
 }
 
@@ -175,6 +176,7 @@ TEST_P(FilesDeleteRefused, NotFoundAndLeftAlone) {
     const std::string before = fs::is_regular_file("keep.txt") ? read_file("keep.txt") : "";
     EXPECT_EQ(run(deleteaction, "keep\r", [] { message_shown("Файл не найден!"_cp); }), 1);
     EXPECT_EQ(fs::exists("keep.txt"), existed);
+    EXPECT_EQ(script::files_changed(), 0u);
     if (fs::is_regular_file("keep.txt")) {
         EXPECT_EQ(read_file("keep.txt"), before);
     }
