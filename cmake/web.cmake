@@ -4,6 +4,7 @@ add_library(backend_web OBJECT
   platform/backend_web.cpp
   platform/web_window.cpp
   platform/web_input.cpp
+  platform/web_pointer.cpp
   platform/web_sound.cpp
   platform/web_files.cpp)
 target_link_libraries(backend_web PUBLIC platform_core)

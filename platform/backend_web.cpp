@@ -1,6 +1,7 @@
 // The game's backend in the browser: start-up, waiting and the way out. The
-// canvas is in web_window.cpp, keys in web_input.cpp, the speaker in
-// web_sound.cpp and the files that outlive the page in web_files.cpp.
+// canvas is in web_window.cpp, keys in web_input.cpp, the mouse and touch in
+// web_pointer.cpp, the speaker in web_sound.cpp and the files that outlive
+// the page in web_files.cpp.
 //
 // The game blocks (a key, a delay) as it did under DOS; under ASYNCIFY each
 // wait hands the browser back its event loop until the wait is over.
@@ -12,6 +13,7 @@
 #include <cstdio>
 
 #include "platform/backend.h"
+#include "platform/options.h"
 #include "platform/web_backend.h"
 
 namespace {
@@ -20,13 +22,23 @@ using namespace web_backend;
 
 bool opened = false;
 
+// clang-format off
+// The page's address asks for what the desktop's command line does:
+// "?numbers" is --numbers.
+EM_JS(int, js_address_has, (const char* word), {
+    return new URLSearchParams(location.search).has(UTF8ToString(word)) ? 1 : 0;
+});
+// clang-format on
+
 }  // namespace
 
 namespace backend {
 
 void configure(int, char**) {
+    ball_numbers = js_address_has("numbers") != 0;
     mount_files();
     listen_to_keys();
+    listen_to_pointer();
     start_sound_on_first_gesture();
 }
 

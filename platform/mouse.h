@@ -89,6 +89,9 @@ public:
     void move(int x, int y);
     // The finger lifted: true and the button when that makes a click.
     bool up(std::uint64_t now_ms, Button& b);
+    // The finger was taken away from us (the browser took the touch over):
+    // neither a tap nor a press.
+    void cancel() { down_ = false; }
     // True once, when the press has just lasted long enough.
     bool held(std::uint64_t now_ms);
     // Milliseconds until held() turns true; -1 when it will not.

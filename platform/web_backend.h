@@ -33,6 +33,10 @@ void wait_for_key(int ms);
 // Wakes a game sleeping in wait_for_key(): a key was put in `keyboard`.
 void key_arrived();
 
+// ---- the mouse and the touch screen (web_pointer.cpp) ----
+
+void listen_to_pointer();
+
 // ---- the speaker (web_sound.cpp) ----
 
 // Sound may start only after the player's first key or click.

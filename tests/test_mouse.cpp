@@ -228,6 +228,12 @@ TEST(MouseTouch, ATapIsALeftClickALongPressARightOne) {
     EXPECT_FALSE(t.held(5600)) << "a drag is no press";
     EXPECT_FALSE(t.up(5700, b)) << "nor a tap";
     EXPECT_FALSE(t.up(5800, b)) << "a lift without a touch";
+
+    t.down(30, 40, 6000);
+    t.cancel();  // the browser took the touch over
+    EXPECT_EQ(t.due(6100), -1);
+    EXPECT_FALSE(t.held(6600)) << "a lost finger is no press";
+    EXPECT_FALSE(t.up(6700, b)) << "nor a tap";
 }
 
 TEST(MouseCursor, HiddenInFullScreenAfterTwoStillSeconds) {

@@ -1,14 +1,17 @@
 """Checks the board screen of a game in the window at scale 1.
 
-    board.py WID FONT [--row I:COLOURS]... [--saved FILE] [--hint TEXT]
-             [--counter N] [--menu-black | --menu L:C] [--won-hint TEXT]
-             [--timeout S]
+    board.py WID FONT [--row I:COLOURS]... [--saved FILE] [--numbers]
+             [--hint TEXT] [--counter N] [--menu-black | --menu L:C]
+             [--won-hint TEXT] [--timeout S]
 
 --row 0:1234  row 0 holds those balls, its other places are empty (its
               markers are not looked at)
 --saved FILE  every row of that saved game: the balls of the played rows,
               their markers worked out from the secret, the row being
               entered, and nothing above
+--numbers     the balls of those rows and of the palette carry their colour
+              number, centred, in black or white against the ball; the
+              markers carry none
 --hint TEXT   the hint line holds that text and nothing else
 --counter N   the turn counter reads N ("ход - 1" until the first row is
               scored)
@@ -35,6 +38,8 @@ MENU_AREA = (400, 295, 580, 345)
 # and where each text starts.
 CELLS = [(401, 296, 489, 319), (491, 296, 579, 319), (491, 321, 579, 344), (401, 321, 489, 344)]
 CELL_TEXT_AT = [(410, 305), (500, 305), (500, 330), (410, 330)]
+# The colour of each ball's number: the one that stands out against it.
+NUMBER_COLOUR = {1: WHITE, 2: BLACK, 3: BLACK, 4: WHITE, 5: WHITE, 6: WHITE, 7: BLACK, 8: WHITE}
 MENU_TEXTS = [["Игра", "Звук", "Вернуться", "Сдаюсь"],
               ["Сохранить", "", "Вернуться", ""],
               ["Включить", "Выключить", "Вернуться", ""]]
@@ -42,6 +47,13 @@ MENU_TEXTS = [["Игра", "Звук", "Вернуться", "Сдаюсь"],
 
 def row_y(i):
     return 320 - 21 * i
+
+
+PALETTE_X = 450
+
+
+def palette_y(n):
+    return 100 + 21 * (n - 1)
 
 
 def place_x(j):
@@ -52,17 +64,39 @@ def marker_x(k):
     return 150 - 24 * k
 
 
-def ball_wrong(im, x, y, colour):
+def ball_wrong(im, x, y, colour, font=None):
     """Why the ball at (x, y) is not of that colour (None when it is). The
     body is probed at its centre and left-below it, away from the white
     highlight at (x + 3, y - 3), which a ball of any colour has; its edge
-    at x - 10 and x + 10, with black one pixel further out."""
+    at x - 10 and x + 10, with black one pixel further out. With the font,
+    the ball carries its number instead of a plain centre."""
     body = screen.PALETTE[colour]
-    probes = ((x, y, body), (x - 5, y + 3, body), (x + 3, y - 3, WHITE),
-              (x - 10, y, body), (x + 10, y, body), (x - 11, y, BLACK), (x + 11, y, BLACK))
-    if all(im.at(px, py) == want for px, py, want in probes):
-        return None
-    return f"({x}, {y}) {'/'.join(im.at(px, py) for px, py, _ in probes)}"
+    probes = ((x - 5, y + 3, body), (x - 10, y, body), (x + 10, y, body), (x - 11, y, BLACK), (x + 11, y, BLACK))
+    if font is None:
+        probes += ((x, y, body), (x + 3, y - 3, WHITE))
+    wrong = [f"({px}, {py}) {im.at(px, py)}" for px, py, want in probes if im.at(px, py) != want]
+    if font is not None:
+        wrong += number_wrong(im, font, x, y, colour)
+    return f"ball {colour} at ({x}, {y}): {' '.join(wrong)}" if wrong else None
+
+
+def number_wrong(im, font, x, y, colour):
+    """What differs from the ball's number in the 8 x 8 cell centred on it:
+    the digit's pixels in its colour, the rest the ball's body, or white
+    near the highlight."""
+    lit = screen.text_pixels(font, x - 4, y - 4, str(colour))
+    body = screen.PALETTE[colour]
+    wrong = []
+    for py in range(y - 4, y + 4):
+        for px in range(x - 4, x + 4):
+            seen = im.at(px, py)
+            if (px, py) in lit:
+                ok = seen == NUMBER_COLOUR[colour]
+            else:
+                ok = seen == body or (seen == WHITE and abs(px - x - 3) <= 2 and abs(py - y + 3) <= 2)
+            if not ok:
+                wrong.append((px, py))
+    return [f"{len(wrong)} pixels of its number differ, first {wrong[0]} {im.at(*wrong[0])}"] if wrong else []
 
 
 def empty_wrong(im, x, y):
@@ -70,11 +104,11 @@ def empty_wrong(im, x, y):
     return None if seen == (BLACK,) * 3 else f"({x}, {y}) {'/'.join(seen)} where none"
 
 
-def balls_wrong(im, i, colours):
+def balls_wrong(im, i, colours, font=None):
     """What differs from row i holding those balls in places 0.., the
-    other places empty."""
+    other places empty; with the font, each carries its number."""
     y = row_y(i)
-    wrong = [ball_wrong(im, place_x(j), y, c) for j, c in enumerate(colours)]
+    wrong = [ball_wrong(im, place_x(j), y, c, font) for j, c in enumerate(colours)]
     wrong += [empty_wrong(im, place_x(j), y) for j in range(len(colours), savedgame.PLACES)]
     return [w for w in wrong if w]
 
@@ -88,18 +122,19 @@ def markers_wrong(im, i, markers):
     return [w for w in wrong if w]
 
 
-def row_checks(im, rows):
+def row_checks(im, rows, font=None):
     """[(name, passed, detail)] for rows [(i, colours, markers or None when
-    they are not looked at)]; the rows with nothing in them in one check."""
+    they are not looked at)]; the rows with nothing in them in one check.
+    With the font, each ball carries its number."""
     out, empty, wrong_in_empty = [], [], []
     for i, colours, markers in rows:
         if not colours and not markers:
             empty.append(i)
             wrong_in_empty += balls_wrong(im, i, []) + ([] if markers is None else markers_wrong(im, i, []))
             continue
-        wrong = balls_wrong(im, i, colours)
-        out.append((f"row {i}: balls {' '.join(map(str, colours))} from x 194, y {row_y(i)}, "
-                    "the other places empty", not wrong, " ".join(wrong)))
+        wrong = balls_wrong(im, i, colours, font)
+        out.append((f"row {i}: balls {' '.join(map(str, colours))}{' numbered' if font else ''} "
+                    f"from x 194, y {row_y(i)}, the other places empty", not wrong, " ".join(wrong)))
         if markers is not None:
             wrong = markers_wrong(im, i, markers)
             out.append((f"row {i}: {markers.count(8)} dark grey, {markers.count(15)} white markers "
@@ -156,6 +191,7 @@ def main():
     ap.add_argument("font")
     ap.add_argument("--row", action="append", default=[])
     ap.add_argument("--saved")
+    ap.add_argument("--numbers", action="store_true")
     ap.add_argument("--hint")
     ap.add_argument("--counter", type=int)
     ap.add_argument("--menu-black", action="store_true")
@@ -172,7 +208,10 @@ def main():
     def checks(im):
         if (im.width, im.height) != (640, 350):
             return [("window is 640x350", False, f"{im.width}x{im.height}")]
-        out = row_checks(im, rows)
+        out = row_checks(im, rows, font if a.numbers else None)
+        if a.numbers:
+            wrong = [w for n in range(1, 9) if (w := ball_wrong(im, PALETTE_X, palette_y(n), n, font))]
+            out.append(("the palette: balls 1 to 8 carry their numbers", not wrong, " ".join(wrong)))
         if a.hint is not None:
             out.append((f"hint line reads '{a.hint}'",
                         *screen.texts_only(im, font, HINT_BOX, [(*HINT_AT, a.hint, YELLOW)])))

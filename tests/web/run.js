@@ -2,7 +2,8 @@
 // screen's pixels and its scaling, the keys the page keeps from the browser,
 // the first tone recorded from the audio graph, a row played and scored, a
 // game saved, the page reloaded and the game loaded back, a record won and
-// still there after a reload, the ending line, and no page errors. The
+// still there after a reload, the ending line, then a game with the mouse
+// and the finger (pointer.js), and no page errors. The
 // screens are read by the desktop test's own readers (tests/e2e/*.py),
 // which fetch the canvas from here as a PPM.
 //   node run.js BUILD_WEB_DIR
@@ -14,6 +15,7 @@ const http = require("http");
 const os = require("os");
 const path = require("path");
 const { serve, launch, canvasPpm, screenPpm, storedFile } = require("./page.js");
+const { pointerGame } = require("./pointer.js");
 
 const BUILD = path.resolve(process.argv[2] || "build-web");
 const E2E = path.join(__dirname, "..", "e2e");
@@ -325,6 +327,9 @@ async function main() {
   await keys("1", "Enter", "Escape");  // nothing is there to take them
   await sleep(200);
   await reader("screens.py", "ending", CANVAS, FONT);
+
+  // ---- the mouse and the finger ----
+  await pointerGame({ page, url: site.url, CANVAS, FONT, check, until, reader, start, combo });
   return finish();
 
   async function finish() {

@@ -1,0 +1,125 @@
+// The mouse and the touch screen on the canvas: the browser's pointer
+// events, a mouse's and a finger's alike, as page positions; clicks and taps
+// into the keyboard's line, a finger's long press, and the pointer hidden in
+// full screen when it keeps still.
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "platform/backend.h"
+#include "platform/mouse.h"
+#include "platform/web_backend.h"
+
+namespace {
+
+using namespace web_backend;
+
+// What the page's script reports; `tick` is a timer it was asked for.
+enum Event { moved = 0, left_down = 1, right_down = 2, finger_down = 3, finger_moved = 4, finger_up = 5, finger_lost = 6, tick = 7 };
+
+mouse::Clicks clicks;
+mouse::Touch touch;
+mouse::Cursor cursor;
+bool cursor_shown = true;
+
+// clang-format off
+// Positions are the canvas's own pixels, whatever the scale the page shows
+// it at: outside the canvas they lie outside 0..639 x 0..349. The canvas
+// takes every touch itself (no scrolling, no zooming: see index.html) and
+// gives no context menu. A mouse is followed over the whole page, so that
+// moving it anywhere shows the pointer again; one finger at a time.
+EM_JS(void, js_listen_to_pointer, (), {
+    var canvas = Module['canvas'];
+    if (!canvas) return;
+    // The events' numbers, as the program names them.
+    var MOVED = 0, LEFT_DOWN = 1, RIGHT_DOWN = 2, FINGER_DOWN = 3, FINGER_MOVED = 4, FINGER_UP = 5, FINGER_LOST = 6, TICK = 7;
+    var timer = 0, finger = -1;
+    function send(what, e) {
+        var r = canvas.getBoundingClientRect(), x = -1, y = -1;
+        if (e && r.width > 0 && r.height > 0) {
+            x = Math.floor((e.clientX - r.left) * 640 / r.width);
+            y = Math.floor((e.clientY - r.top) * 350 / r.height);
+        }
+        var due = _razgadka_pointer(what, x, y, document.fullscreenElement ? 1 : 0);
+        clearTimeout(timer);
+        timer = due >= 0 ? setTimeout(function() { send(TICK, null); }, due) : 0;
+    }
+    canvas.addEventListener('pointerdown', function(e) {
+        canvas.focus();
+        if (e.pointerType === 'touch') {
+            if (!e.isPrimary) return;
+            finger = e.pointerId;
+            send(FINGER_DOWN, e);
+        } else if (e.button === 0 || e.button === 2) {
+            send(e.button === 0 ? LEFT_DOWN : RIGHT_DOWN, e);
+        }
+    });
+    window.addEventListener('pointermove', function(e) {
+        if (e.pointerType !== 'touch') send(MOVED, e);
+        else if (e.pointerId === finger) send(FINGER_MOVED, e);
+    });
+    window.addEventListener('pointerup', function(e) {
+        if (e.pointerId !== finger) return;
+        finger = -1;
+        send(FINGER_UP, e);
+    });
+    window.addEventListener('pointercancel', function(e) {
+        if (e.pointerId !== finger) return;
+        finger = -1;
+        send(FINGER_LOST, e);
+    });
+    canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+    document.addEventListener('fullscreenchange', function() { send(TICK, null); });
+    send(TICK, null);
+});
+
+EM_JS(void, js_show_pointer, (int show), {
+    document.documentElement.style.cursor = show ? "" : "none";
+});
+// clang-format on
+
+void click(int x, int y, mouse::Button b) {
+    const bool second = b == mouse::Button::left && !clicks.fresh(x, y, backend::ticks());
+    keyboard.click(x, y, b == mouse::Button::right, second);
+    key_arrived();
+}
+
+}  // namespace
+
+// One pointer event, or a timer: what it means for the game, then how long
+// until the next timer (-1: none). Once the game has ended, a click is
+// nobody's.
+extern "C" EMSCRIPTEN_KEEPALIVE int razgadka_pointer(int what, int x, int y, int fullscreen) {
+    const std::uint64_t now = backend::ticks();
+    mouse::Button b{};
+    if (what == moved) cursor.moved(now);
+    if (ended) what = tick;
+    switch (what) {
+        case moved: mouse::moved(x, y); break;
+        case left_down: click(x, y, mouse::Button::left); break;
+        case right_down: click(x, y, mouse::Button::right); break;
+        case finger_down: touch.down(x, y, now); break;
+        case finger_moved: touch.move(x, y); break;
+        case finger_up:
+            if (touch.up(now, b)) click(touch.x(), touch.y(), b);
+            break;
+        case finger_lost: touch.cancel(); break;
+        default: break;
+    }
+    if (!ended && touch.held(now)) click(touch.x(), touch.y(), mouse::Button::right);
+    if (const bool show = cursor.visible(now, fullscreen != 0); show != cursor_shown) {
+        js_show_pointer(show);
+        cursor_shown = show;
+    }
+    const int a = touch.due(now), c = cursor.due(now, fullscreen != 0);
+    return a < 0 ? c : c < 0 ? a : std::min(a, c);
+}
+
+namespace web_backend {
+
+void listen_to_pointer() {
+    cursor.moved(backend::ticks());
+    js_listen_to_pointer();
+}
+
+}  // namespace web_backend
