@@ -24,10 +24,11 @@ bool cursor_shown = true;
 
 // clang-format off
 // Positions are the canvas's own pixels, whatever the scale the page shows
-// it at: outside the canvas they lie outside 0..639 x 0..349. The canvas
-// takes every touch itself (no scrolling, no zooming: see index.html) and
-// gives no context menu. A mouse is followed over the whole page, so that
-// moving it anywhere shows the pointer again; one finger at a time.
+// it at: outside the canvas they lie outside 0..639 x 0..349. The whole page
+// is the game's window, its black margins included, as on the desktop: a
+// right click or a long press anywhere opens the game's menu, so the page
+// shows no context menu, and a touch neither scrolls nor zooms it (see
+// index.html). One finger is followed at a time.
 EM_JS(void, js_listen_to_pointer, (), {
     var canvas = Module['canvas'];
     if (!canvas) return;
@@ -44,7 +45,7 @@ EM_JS(void, js_listen_to_pointer, (), {
         clearTimeout(timer);
         timer = due >= 0 ? setTimeout(function() { send(TICK, null); }, due) : 0;
     }
-    canvas.addEventListener('pointerdown', function(e) {
+    window.addEventListener('pointerdown', function(e) {
         canvas.focus();
         if (e.pointerType === 'touch') {
             if (!e.isPrimary) return;
@@ -68,7 +69,7 @@ EM_JS(void, js_listen_to_pointer, (), {
         finger = -1;
         send(FINGER_LOST, e);
     });
-    canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+    window.addEventListener('contextmenu', function(e) { e.preventDefault(); });
     document.addEventListener('fullscreenchange', function() { send(TICK, null); });
     send(TICK, null);
 });

@@ -3,7 +3,9 @@
 // starting the sound, palette balls and their labels, the row's last ball,
 // a right click opening the in-game menu with no context menu, taps, a drag
 // that does nothing, a long press, a tap on the hint line scoring the row,
-// the pointer hidden in full screen, and the game given up and left. Every
+// the pointer hidden in full screen, and the game given up and left, with
+// clicks on the page's black margin too, which is the game's window as the
+// desktop's letterbox is. Every
 // ball shown carries its number.
 //
 // A click waits with the keys (15 at most) and becomes one when the game
@@ -16,9 +18,10 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 async function pointerGame({ page, url, CANVAS, FONT, check, until, reader, start, combo }) {
   console.log("-- the page with '?numbers': the pointer over 'Удалить игру' selects it, and sounds nothing");
   await page.evaluateOnNewDocument(() => {
-    // Whether the page let the browser show its menu for a right click.
+    // Whether the page, once it has seen a right click, lets the browser
+    // show its menu.
     window.__menus = [];
-    window.addEventListener("contextmenu", (e) => window.__menus.push(e.defaultPrevented));
+    window.addEventListener("contextmenu", (e) => setTimeout(() => window.__menus.push(e.defaultPrevented)));
   });
   await page.goto(`${url}?numbers`);
   await start("with '?numbers'");
@@ -60,15 +63,15 @@ async function pointerGame({ page, url, CANVAS, FONT, check, until, reader, star
   await click(100, 100, "right");
   await reader("board.py", CANVAS, FONT, "--menu", "0:1");
   const menus = await page.evaluate(() => window.__menus);
-  check("the browser shows no context menu over the canvas", menus.length > 0 && menus.every((p) => p), JSON.stringify(menus));
+  check("the browser shows no context menu of its own", menus.length > 0 && menus.every((p) => p), JSON.stringify(menus));
   await click(530, 333);
   await board("--row", "0:123", "--menu-black");
   await click(242, 320);
   await board("--row", "0:12", "--hint", "Введите комбинацию");
 
   console.log("-- the finger: a drag from ball 5 puts nothing; taps on balls 3 and 4; a tap on the hint line");
-  check("a touch on the canvas neither scrolls nor zooms", await page.evaluate(() =>
-    getComputedStyle(document.querySelector("canvas")).touchAction === "none"));
+  check("a touch on the page neither scrolls nor zooms it", await page.evaluate(() =>
+    ["html", "body", "canvas"].every((e) => getComputedStyle(document.querySelector(e)).touchAction === "none")));
   await page.touchscreen.touchStart(...at(450, 184));
   await page.touchscreen.touchMove(...at(450, 230));
   await page.touchscreen.touchMove(...at(300, 250));
@@ -87,8 +90,15 @@ async function pointerGame({ page, url, CANVAS, FONT, check, until, reader, star
   await tap(530, 333);
   await board("--row", "0:1234", "--row", "1:", "--menu-black");
 
-  console.log("-- the pointer: shown in a window when still; in full screen hidden after 2 s still, shown on a move");
-  await sleep(Math.max(0, movedAt + 2300 - Date.now()));
+  console.log("-- a right click on the black margin: the menu; 'Сдаюсь'");
+  await click(-20, 100, "right");
+  await reader("board.py", CANVAS, FONT, "--menu", "0:1");
+  await click(410, 330);
+  await reader("board.py", CANVAS, FONT, "--hint", "Вы проиграли :) !!!");
+  // The loss's sound, which drops the clicks made during it, and the
+  // pointer kept still long enough to hide in full screen.
+  await sleep(Math.max(1600, movedAt + 2300 - Date.now()));
+  console.log("-- the secret shown: the pointer shown in a window when still; in full screen hidden after 2 s still, shown on a move");
   check("in a window the pointer shows though it kept still", await pointerShown());
   await combo("Alt", "Enter");
   await until("Alt+Enter gives full screen", () => page.evaluate(() => document.fullscreenElement !== null));
@@ -104,13 +114,8 @@ async function pointerGame({ page, url, CANVAS, FONT, check, until, reader, star
   await combo("Alt", "Enter");
   await until("Alt+Enter again leaves full screen", () => page.evaluate(() => document.fullscreenElement === null));
 
-  console.log("-- given up through the menu ('Сдаюсь'); a tap goes on; 'Выход' clicked: the ending line");
-  await click(100, 100, "right");
-  await reader("board.py", CANVAS, FONT, "--menu", "0:1");
-  await click(410, 330);
-  await reader("board.py", CANVAS, FONT, "--hint", "Вы проиграли :) !!!");
-  await sleep(1600);  // the loss's sound: clicks during it are dropped
-  await tap(100, 100);
+  console.log("-- a tap on the margin goes on; 'Выход' clicked: the ending line");
+  await tap(200, -20);
   await reader("mainscreen.py", CANVAS, "0", "5");
   await click(420, 184);
   await reader("screens.py", "ending", CANVAS, FONT);
