@@ -4,8 +4,9 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
+WINDOWS_BUILD ?= build-windows
 
-.PHONY: setup build build-asan run check bench fuzz screenshots package package-chroot clean
+.PHONY: setup build build-asan run check bench fuzz screenshots package package-chroot windows clean
 
 setup:
 	@scripts/setup.sh
@@ -49,5 +50,16 @@ screenshots: build
 	@cmake --build $(BUILD) --target screenshots
 	./$(BUILD)/screenshots docs
 
+# The Windows game, cross-compiled with mingw-w64: $(WINDOWS_BUILD)/razgadka-*-win64.zip.
+# SDL2 is built from Debian's source package the first time; the font table
+# and the icon come from programs of the native build.
+windows: setup
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@cmake --build $(BUILD) -j$(JOBS) --target fontgen makeicon
+	@test -f $(WINDOWS_BUILD)/CMakeCache.txt || CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) cmake -S . -B $(WINDOWS_BUILD) \
+		--toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+		-DRAZGADKA_HOST_TOOLS=$(abspath $(BUILD))/host-tools.cmake
+	@cmake --build $(WINDOWS_BUILD) -j$(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
