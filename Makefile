@@ -6,21 +6,32 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 WINDOWS_BUILD ?= build-windows
 
-.PHONY: setup build build-asan run check bench fuzz screenshots package package-chroot windows clean
+.PHONY: setup setup-run build build-asan run check bench fuzz screenshots package package-chroot windows clean
 
+# Every package group; `make run` needs only the first.
 setup:
 	@scripts/setup.sh
 
+setup-run:
+	@scripts/setup.sh run
+
+# The build with the tests (a build made by `make run` gets them added).
 build: setup
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@grep -qx 'RAZGADKA_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null || \
+		cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=ON
 	@cmake --build $(BUILD) -j$(JOBS)
 
 build-asan: setup
 	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRAZGADKA_SANITIZE=ON
 	@cmake --build $(ASAN_BUILD) -j$(JOBS) --target razgadka_tests
 
-run: build
-	./$(BUILD)/razgadka
+# The game alone, started in saves/ (ignored by git): saved games land there.
+# Leaving the game gives status 1, as the DOS game did; make takes it as done.
+run: setup-run
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=OFF
+	@cmake --build $(BUILD) -j$(JOBS) --target razgadka icons
+	@mkdir -p saves
+	cd saves && $(abspath $(BUILD))/razgadka || [ $$? -eq 1 ]
 
 # The suite twice: the plain build (with the real window), then under the
 # sanitizers.
@@ -53,8 +64,9 @@ screenshots: build
 # The Windows game, cross-compiled with mingw-w64: $(WINDOWS_BUILD)/razgadka-*-win64.zip.
 # SDL2 is built from Debian's source package the first time; the font table
 # and the icon come from programs of the native build.
-windows: setup
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+windows:
+	@scripts/setup.sh run windows
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=OFF
 	@cmake --build $(BUILD) -j$(JOBS) --target fontgen makeicon
 	@test -f $(WINDOWS_BUILD)/CMakeCache.txt || CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) cmake -S . -B $(WINDOWS_BUILD) \
 		--toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \

@@ -1,30 +1,140 @@
 #!/bin/sh
-# Installs the Debian packages the build, the game and the tests need.
-# On a machine that has them all it only asks dpkg and returns.
+# Installs the Debian packages of the groups named (all of them without a
+# name). On a machine that has them it only asks dpkg and returns.
+#   setup.sh [run] [test] [package] [fuzz] [windows] [web]
+# `make run` asks for run alone; `make check` for every group.
 set -eu
 
-PACKAGES="g++ make cmake pkg-config libsdl2-dev zlib1g-dev libpng-dev console-data \
-libgtest-dev libbenchmark-dev \
-xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils x11-xkb-utils imagemagick python3 \
-dpkg-dev file desktop-file-utils appstream \
-clang libclang-rt-14-dev"
+# ---- the groups -------------------------------------------------------------
+# Building and running the game. libpng draws the icons at build time.
+group_run() {
+    echo g++ make cmake pkg-config libsdl2-dev zlib1g-dev libpng-dev console-data
+}
+# The unit suite, the benchmarks and the real window under Xvfb.
+group_test() {
+    echo libgtest-dev libbenchmark-dev
+    echo xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils x11-xkb-utils imagemagick python3
+}
+# The Debian package, and the checks of what a desktop install carries.
+group_package() {
+    echo dpkg-dev debhelper fakeroot lintian desktop-file-utils appstream
+}
+# libFuzzer comes with the clang of this release, in a package named for its
+# version.
+group_fuzz() {
+    echo clang
+    clang_runtime
+}
+# The Windows cross build: mingw-w64 (POSIX threads), wine to run the game in
+# the tests, dpkg-source to unpack SDL2's source package (see source_entries).
+group_windows() {
+    echo g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 dpkg-dev
+}
+# The web build.
+group_web() {
+    :
+}
+ALL_WANTED="run test package fuzz windows web"
 
-installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' $PACKAGES 2>/dev/null | awk '$2 == "installed" { print $1 }' || true)
-missing=""
-for p in $PACKAGES; do
-    case " $(echo $installed) " in *" $p "*) ;; *) missing="$missing $p" ;; esac
+# The clang that `clang` stands for on this release (clang-14 on Debian 12),
+# installed or in apt's lists; empty when neither knows it.
+clang_version() {
+    v=$(dpkg-query -W -f='${Depends}' clang 2>/dev/null | grep -o 'clang-[0-9][0-9]*' | head -n 1)
+    [ -n "$v" ] || v=$(apt-cache depends clang 2>/dev/null | grep -o 'clang-[0-9][0-9]*' | head -n 1)
+    echo "${v#clang-}"
+}
+
+# Before apt's lists are fetched an unknown name stands in for what cannot be
+# looked up yet: it is missing, so the lists are fetched and it is looked up
+# again.
+clang_runtime() {
+    v=$(clang_version)
+    for p in ${v:+libclang-rt-$v-dev libclang-common-$v-dev}; do
+        if dpkg-query -W "$p" >/dev/null 2>&1 || apt-cache show "$p" >/dev/null 2>&1; then
+            echo "$p"
+            return 0
+        fi
+    done
+    [ -n "$LISTS_FRESH" ] || { echo "libclang-rt-${v:-N}-dev"; return 0; }
+    if [ -z "$v" ]; then
+        fail "cannot tell which clang this release has: install clang and the package with its libFuzzer runtime (libclang-rt-N-dev; libclang-common-N-dev before clang 14)"
+    fi
+    fail "no libFuzzer runtime for clang $v in apt's lists: install the package of clang $v that holds libclang_rt.fuzzer"
+}
+
+# ---- installing -------------------------------------------------------------
+fail() {
+    echo "setup: $*" >&2
+    exit 1
+}
+
+is_installed() {
+    [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]
+}
+
+# Fills MISSING with "group: packages" lines, one per group that lacks any.
+find_missing() {
+    MISSING=""
+    for g in $WANTED; do
+        lacking=""
+        pkgs=$(group_"$g")
+        for p in $pkgs; do
+            is_installed "$p" || lacking="$lacking $p"
+        done
+        [ -z "$lacking" ] || MISSING="$MISSING$g:$lacking
+"
+    done
+}
+
+WANTED=${*:-$ALL_WANTED}
+for g in $WANTED; do
+    case " $ALL_WANTED " in *" $g "*) ;; *) fail "no group '$g' (groups: $ALL_WANTED)" ;; esac
 done
-[ -z "$missing" ] && exit 0
+
+# SDL2 is built for Windows from Debian's libsdl2 source package, which apt
+# fetches only with deb-src entries: these repeat the system's deb entries.
+SOURCES_MISSING=""
+case " $WANTED " in
+*" windows "*) apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package: libsdl2' || SOURCES_MISSING=1 ;;
+esac
+source_entries() {
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+            $SUDO tee /etc/apt/sources.list.d/razgadka-deb-src.sources >/dev/null
+    elif grep -q '^deb ' /etc/apt/sources.list 2>/dev/null; then
+        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $SUDO tee /etc/apt/sources.list.d/razgadka-deb-src.list >/dev/null
+    else
+        fail "no deb entries to repeat as deb-src: add deb-src lines for Debian to apt's sources"
+    fi
+}
+
+LISTS_FRESH=""
+find_missing
+[ -n "$MISSING" ] || [ -n "$SOURCES_MISSING" ] || exit 0
 
 if ! command -v apt-get >/dev/null 2>&1; then
-    echo "razgadka needs these Debian packages (or your system's equivalents):" >&2
-    echo " $PACKAGES" >&2
-    echo "missing:$missing" >&2
+    echo "setup: razgadka needs these Debian packages (or your system's equivalents):" >&2
+    printf '%s' "$MISSING" | sed 's/^/  /' >&2
     exit 1
 fi
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
-echo "Installing:$missing"
-$SUDO apt-get update -qq
+LOG=$(mktemp "${TMPDIR:-/tmp}/razgadka-setup.XXXXXX")
+trap 'rm -f "$LOG"' EXIT
+apt_quiet() {
+    if ! $SUDO env DEBIAN_FRONTEND=noninteractive "$@" >"$LOG" 2>&1; then
+        tail -n 20 "$LOG" >&2
+        fail "'$*' failed (its last lines above)"
+    fi
+}
+
+[ -z "$SOURCES_MISSING" ] || { echo "setup: adding deb-src entries for SDL2's source package"; source_entries; }
+apt_quiet apt-get update
+LISTS_FRESH=1
+find_missing  # names looked up in the lists just fetched
+printf '%s' "$MISSING" | while IFS= read -r line; do
+    echo "setup: installing the ${line%%:*} group:${line#*:}"
+done
 # console-data asks about keymaps otherwise.
-$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+# shellcheck disable=SC2046
+[ -z "$MISSING" ] || apt_quiet apt-get install -y --no-install-recommends $(printf '%s' "$MISSING" | sed 's/^[a-z]*://')
