@@ -21,8 +21,9 @@ build: setup
 		cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=ON
 	@cmake --build $(BUILD) -j$(JOBS)
 
+# Built with clang, so the tree is known to build with it as well as with GCC.
 build-asan: setup
-	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRAZGADKA_SANITIZE=ON
+	@test -f $(ASAN_BUILD)/CMakeCache.txt || CXX=clang++ cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRAZGADKA_SANITIZE=ON
 	@cmake --build $(ASAN_BUILD) -j$(JOBS) --target razgadka_tests
 
 # The game alone, started in saves/ (ignored by git): saved games land there.
