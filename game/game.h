@@ -57,6 +57,9 @@ void fsave();
 inline constexpr int LOAD_OK = 0;
 inline constexpr int LOAD_NOT_FOUND = 1;  // cannot be opened
 inline constexpr int LOAD_DAMAGED = 2;    // not a saved game; state untouched
+// The game writes under 800 bytes, DOS line ends included; a longer file is
+// no saved game and is refused unread.
+inline constexpr unsigned SAVE_MAX_BYTES = 4096;
 // Reads a saved game into the game state, all of it or nothing.
 int loadgame(const char* filename);
 // The same reading and judging, into a scratch state: the game is untouched.

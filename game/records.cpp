@@ -28,14 +28,13 @@ std::string records_path() { return dos_path("a:\\records.txt"); }
 // fills it as far as it reaches; bytes past the tenth record are not read.
 // False when there is no readable file.
 bool readtabl(zap (&tabl)[RECORDS]) {
-    std::FILE* f = std::fopen(records_path().c_str(), "rb");
+    // Only a plain file: a pipe of that name would hang the game.
+    const File f = open_plain(records_path());
     if (!f) return false;
     unsigned char b[FILE_BYTES] = {};
-    // What a short file does not reach stays zero; a read error (the path
-    // is a folder, say) counts as no file.
-    const bool bad = std::fread(b, 1, FILE_BYTES, f) < FILE_BYTES && std::ferror(f) != 0;
-    std::fclose(f);
-    if (bad) return false;
+    // What a short file does not reach stays zero; a read error counts as
+    // no file.
+    if (std::fread(b, 1, FILE_BYTES, f.get()) < FILE_BYTES && std::ferror(f.get()) != 0) return false;
     for (int r = 0; r < RECORDS; ++r) {
         const unsigned char* z = b + r * ZAP_BYTES;
         std::memcpy(tabl[r].name, z, sizeof tabl[r].name);
@@ -45,8 +44,8 @@ bool readtabl(zap (&tabl)[RECORDS]) {
 }
 
 // The table is replaced whole: a crash or a full disk on the way leaves the
-// old one as it was.
-void writetabl(const zap (&tabl)[RECORDS]) {
+// old one as it was. False when it could not be written.
+bool writetabl(const zap (&tabl)[RECORDS]) {
     unsigned char b[FILE_BYTES];
     for (int r = 0; r < RECORDS; ++r) {
         unsigned char* z = b + r * ZAP_BYTES;
@@ -56,7 +55,7 @@ void writetabl(const zap (&tabl)[RECORDS]) {
         z[16] = static_cast<unsigned char>(x >> 8);
     }
     prepare_drive_a();
-    replace_file(records_path(), std::string_view(reinterpret_cast<const char*>(b), sizeof b));
+    return replace_file(records_path(), std::string_view(reinterpret_cast<const char*>(b), sizeof b));
 }
 
 // Copies a name up to and including its zero byte, never past 15 bytes; the
@@ -138,7 +137,9 @@ void records() {
         }
         copyname(tabl[i].name, str);
         tabl[i].x = schet;
-        writetabl(tabl);
+        // The player must know the win is not in the table; the table shown
+        // next is the one on the disk.
+        if (!writetabl(tabl)) message("Ошибка записи!"_cp);
     }
     printrecords();
 }

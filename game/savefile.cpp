@@ -1,9 +1,5 @@
 // Saved games: the save dialog in the menu area, the 196-number file, and
 // the reader that takes a file whole or not at all.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -50,9 +46,26 @@ void each_number(S& s, F&& f) {
     f(s.soun);
 }
 
-int skip_space(std::FILE* f) {
+// The file as DOS text, and never more of it than a saved game can hold,
+// should it grow while it is read.
+struct Text {
+    std::FILE* f;
+    unsigned left = SAVE_MAX_BYTES;
+    bool too_long = false;
+
+    int get() {
+        if (left == 0) {
+            too_long = too_long || dos_getc(f) != EOF;
+            return EOF;
+        }
+        --left;
+        return dos_getc(f);
+    }
+};
+
+int skip_space(Text& f) {
     int c;
-    do c = dos_getc(f);
+    do c = f.get();
     while (c != EOF && std::isspace(c));
     return c;
 }
@@ -60,7 +73,7 @@ int skip_space(std::FILE* f) {
 // One decimal number in 16-bit range, after any white space (CR and LF
 // included). False for anything else, so "40000" is not read as something
 // it is not.
-bool read_number(std::FILE* f, std::int16_t& v) {
+bool read_number(Text& f, std::int16_t& v) {
     int c = skip_space(f);
     char word[16];
     std::size_t n = 0;
@@ -71,7 +84,7 @@ bool read_number(std::FILE* f, std::int16_t& v) {
         if (n == lead + 1 && word[lead] == '0' && std::isdigit(c)) --n;
         if (n == sizeof word) return false;  // no 16-bit number is that long
         word[n++] = static_cast<char>(c);
-        c = dos_getc(f);
+        c = f.get();
     }
     if (n == 0) return false;  // the file ended early
     int value = 0;
@@ -88,6 +101,8 @@ bool playable(const Saved& s) {
     if (s.dif < 4 || s.dif > 6) return false;
     if (s.fl < 0 || s.fl > s.dif) return false;
     if (s.hod < 0 || s.hod > 15) return false;
+    // Over is over: no ball is entered once the rows have run out.
+    if (s.hod == 15 && s.fl != 0) return false;
     if (s.soun != 0 && s.soun != 1) return false;
     for (int j = 0; j < PLACES; ++j) {
         if (!colour(s.mcomb[j])) return false;
@@ -132,26 +147,18 @@ bool playable(const Saved& s) {
 
 // Reads and judges a saved game into s; the game's own state is not touched.
 int readgame(const char* filename, Saved& s) {
-    // Non-blocking, so a pipe of that name cannot hang the game; only a
-    // plain file can be a saved game.
-    const int fd = ::open(filename, O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return LOAD_NOT_FOUND;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return LOAD_NOT_FOUND;
-    }
-    std::FILE* f = ::fdopen(fd, "r");
-    if (!f) {
-        ::close(fd);
-        return LOAD_NOT_FOUND;
-    }
+    // Only a plain file can be a saved game; a pipe of that name cannot
+    // hang the game.
+    std::uintmax_t size = 0;
+    const File f = open_plain(filename, &size);
+    if (!f) return LOAD_NOT_FOUND;
+    if (size > SAVE_MAX_BYTES) return LOAD_DAMAGED;  // not even read
+    Text text{f.get()};
     bool ok = true;
-    each_number(s, [&](std::int16_t& v) { ok = ok && read_number(f, v); });
+    each_number(s, [&](std::int16_t& v) { ok = ok && read_number(text, v); });
     // Anything after the 196th number means this is not the file we wrote.
-    if (ok && skip_space(f) != EOF) ok = false;
-    if (std::ferror(f)) ok = false;
-    std::fclose(f);
+    if (ok && skip_space(text) != EOF) ok = false;
+    if (text.too_long || std::ferror(f.get())) ok = false;
     return ok && playable(s) ? LOAD_OK : LOAD_DAMAGED;
 }
 

@@ -1,17 +1,32 @@
 // The game's files on this machine: where the fixed "a:\" paths live, DOS
-// text, and replacing a file whole.
+// text, reading a file that cannot hang the game, and replacing a file whole.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
 // "a:\name" names a file in the drive-A folder: $RAZGADKA_DRIVE_A, or
-// ${XDG_DATA_HOME:-$HOME/.local/share}/razgadka. Any other path is kept.
+// ${XDG_DATA_HOME:-$HOME/.local/share}/razgadka, or ./razgadka when neither
+// HOME nor XDG_DATA_HOME is set. Any other path is kept.
 std::string dos_path(const char* path);
 std::string drive_a_folder();
 // Creates the drive-A folder when it is missing. False when it cannot.
 bool prepare_drive_a();
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens one of the game's files for reading without ever waiting: only a
+// plain file opens, so a pipe, a folder or a device counts as missing, as a
+// file that cannot be opened does. A link is followed. The bytes come as
+// they lie on the disk; reading them as DOS text is dos_getc's. `size`, when
+// given, is the file's length, known before anything is read.
+File open_plain(const std::string& path, std::uintmax_t* size = nullptr);
 
 // getc on a DOS text file: Ctrl+Z ends it, and nothing after the mark is
 // read, however often it is asked.
@@ -19,7 +34,19 @@ int dos_getc(std::FILE* f);
 
 // Makes `data` the whole content of `path`, or changes nothing: it goes to a
 // temporary file beside the target, reaches the disk, and only then replaces
-// it, so a crash or a full disk leaves the old file whole. A file that may
-// not be written is refused, as opening it for writing would be; a link is
-// followed, and the file keeps its permissions.
+// it, so a crash or a full disk leaves the old file whole. The temporary
+// file is created under a name no one can guess, and never through a link
+// that is already there. A file that may not be written is refused, as
+// opening it for writing would be; a link is followed, and the file keeps
+// its permissions.
 bool replace_file(const std::string& path, std::string_view data);
+
+// Removes from `folder` the temporary files of replace_file that a game
+// killed while writing left behind; never one that a running game is still
+// writing.
+void remove_stale_temporaries(const std::string& folder);
+
+// Called at start, before anything is written: a write past the process's
+// file-size limit then fails like any other failed write instead of ending
+// the game.
+void survive_file_size_limit();

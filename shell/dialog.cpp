@@ -40,6 +40,14 @@ void ramka() {
     line(453, 162, 453, 203);
 }
 
+void message(const char* text) {
+    cleardevice();
+    ramka();
+    setcolor(14);
+    outtextxy(313, 180, text);
+    getkey();
+}
+
 int test(char ch) {
     // Latin letters (k stands twice, as it always has), the underscore,
     // Backspace and Enter.

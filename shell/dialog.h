@@ -7,6 +7,8 @@
 void opengraph();
 
 void ramka();
+// A message alone in the message frame, in yellow, until a key.
+void message(const char* text);
 
 // Clears a rectangle to black the way every screen of the game does: the bar
 // makes it one colour, then a black fill from the seed inside blackens it

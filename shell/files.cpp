@@ -1,10 +1,7 @@
 // The main menu's file actions: load a game, delete a game, the help page;
 // and putting the shipped help file where the help page looks for it.
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <system_error>
 
@@ -17,14 +14,6 @@
 #include "shell/shell.h"
 
 namespace {
-
-void message(const char* text) {
-    cleardevice();
-    ramka();
-    setcolor(14);
-    outtextxy(313, 180, text);
-    getkey();
-}
 
 // fgets(str, n, f) on a DOS text file: a CR is no part of the text (DOS
 // never handed it to the program either) and Ctrl+Z ends the file.
@@ -86,8 +75,8 @@ void deleteaction() {
 
 void spravka() {
     // Closed after the key, as the page is read; also when the wait is cut short.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(dos_path("a:\\help.txt").c_str(), "r"),
-                                                      std::fclose);
+    // Only a plain file: a pipe of that name would hang the game.
+    File f = open_plain(dos_path("a:\\help.txt"));
     setcolor(14);
     int y = 10;
     char str[80];
@@ -105,13 +94,27 @@ void spravka() {
 void install_help() {
     if (!prepare_drive_a()) return;
     std::error_code ec;
-    const fs::path target = dos_path("a:\\help.txt");
-    if (fs::exists(target, ec) || ec) return;  // the player's own help stays
+    const std::string target = dos_path("a:\\help.txt");
+    // The player's own help stays; so does anything else of that name, a
+    // link too.
+    if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) return;
     const fs::path source = shipped_help();
     if (source.empty()) return;
-    // Copied aside first, so a help page is never half a file.
-    const fs::path tmp = target.string() + ".tmp-" + std::to_string(::getpid());
-    if (fs::copy_file(source, tmp, fs::copy_options::overwrite_existing, ec) && !fs::exists(target, ec))
-        fs::rename(tmp, target, ec);
-    fs::remove(tmp, ec);
+    const File f = open_plain(source.string());
+    if (!f) return;
+    std::string text;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) text.append(buf, n);
+    if (std::ferror(f.get())) return;
+    // Never half a help page, nor written through a link planted in the
+    // shared folder.
+    replace_file(target, text);
+}
+
+void prepare_files() {
+    survive_file_size_limit();
+    remove_stale_temporaries(".");
+    if (prepare_drive_a()) remove_stale_temporaries(drive_a_folder());
+    install_help();
 }

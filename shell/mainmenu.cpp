@@ -57,9 +57,8 @@ void action(std::int16_t flag, int page) {
 }  // namespace
 
 void mainmenu() {
-    // The help file goes into the drive-A folder, which is made first when
-    // missing; a failure shows later as a missing file, which the game handles.
-    install_help();
+    // A failure shows later as a missing file, which the game handles.
+    prepare_files();
 
     opengraph();
     setbkcolor(0);

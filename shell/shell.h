@@ -15,3 +15,6 @@ void deleteaction();
 void spravka();
 // Puts the shipped help file into the drive-A folder unless one is there.
 void install_help();
+// The game's files at start: the drive-A folder made, what a killed game
+// left half-written removed, the help file put in place.
+void prepare_files();

@@ -210,12 +210,22 @@ TEST_P(FaultsDriveA, RecordsAndHelpShowWhatIsOnTheDiskAndNothingIsDamaged) {
               }),
               1);
 
-    // A win worth 900: the top of any table.
+    // A win worth 900: the top of any table. A table that cannot be written
+    // is told after the name, until a key.
     hod = 0;
     dif = 6;
     script::keys(" Ivan\r");
+    int told = 0;
+    script::on_wait([&] {
+        if (++told > 1) return;
+        EXPECT_TRUE(text_at(313, 180, "Ошибка записи!"_cp, 14));
+        EXPECT_EQ(px(290, 165), 10) << "the message frame";
+        script::key(' ');
+    });
     records();
+    script::on_wait(nullptr);
     EXPECT_EQ(script::keys_left(), 0u);
+    EXPECT_EQ(told, c.writable ? 0 : 1);
     if (c.writable) {
         const std::string now = read_file(drive / "records.txt");
         ASSERT_EQ(now.size(), 170u);

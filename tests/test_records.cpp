@@ -99,7 +99,8 @@ protected:
     }
 
     // A win on row `row` with `pegs` places; the score screen's key, then
-    // the name typed (if any) and Enter.
+    // the name typed (if any) and Enter. A further wait must be for the key
+    // after "Ошибка записи!", which `told` counts.
     void win(int row, int pegs, const char* name = nullptr) {
         hod = static_cast<std::int16_t>(row);
         dif = static_cast<std::int16_t>(pegs);
@@ -108,11 +109,18 @@ protected:
             script::keys(name);
             script::key(13);
         }
+        script::on_wait([this] {
+            if (!text_at(313, 180, "Ошибка записи!"_cp, 14) || px(290, 165) != 10) return;
+            ++told;
+            script::ext(75);  // a key without a character, taken whole
+        });
         records();
+        script::on_wait(nullptr);
         EXPECT_EQ(script::keys_left(), 0u);
     }
 
     fs::path file;
+    int told = 0;
 };
 
 // ---- the table after a win ------------------------------------------------
@@ -148,6 +156,7 @@ TEST_P(RecordsInsertion, NewScoreGoesBelowEqualOnesAndTheLastDrops) {
         ++old;
     }
     EXPECT_TRUE(strays().empty());
+    EXPECT_EQ(told, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -249,6 +258,7 @@ TEST_F(Records, FolderThatCannotBeCreatedWritesNothing) {
     std::ofstream(dir / "plain").put('x');
     use_drive_a(dir / "plain" / "a");
     win(0, 6, "Ivan");
+    EXPECT_EQ(told, 1);
     EXPECT_FALSE(fs::exists(dir / "plain" / "a"));
     EXPECT_EQ(getcolor(), 14);
     EXPECT_TRUE(text_at(320, 175, "Рекорды пока отсутствуют"_cp, 14));
@@ -276,6 +286,7 @@ TEST_F(Records, DiskFullDuringTheWriteKeepsTheOldTable) {
     win(0, 6, "Ivan");
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldsig);
+    EXPECT_EQ(told, 1);
 
     EXPECT_EQ(get(), old);
     EXPECT_TRUE(strays().empty()) << strays()[0];
@@ -285,6 +296,7 @@ TEST_F(Records, DiskFullDuringTheWriteKeepsTheOldTable) {
 TEST_F(Records, RecordsFileThatIsAFolderIsLeftAlone) {
     fs::create_directories(file / "inside");
     win(0, 6, "Ivan");
+    EXPECT_EQ(told, 1);
     EXPECT_TRUE(fs::is_directory(file / "inside"));
     EXPECT_TRUE(strays().empty());
     EXPECT_TRUE(text_at(320, 175, "Рекорды пока отсутствуют"_cp, 14));

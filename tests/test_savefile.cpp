@@ -231,6 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"mhelp_3", with(1, "3")}, Damaged{"mhelp_0_last_place", with(90, "0")},
         Damaged{"mcol_9", with(91, "9")}, Damaged{"mcol_negative", with(180, "-1")},
         Damaged{"hod_16", with(181, "16")}, Damaged{"hod_negative", with(181, "-1")},
+        // Over, with two balls entered: they would be drawn above the board.
+        Damaged{"over_with_balls_entered", with(181, "15")},
         Damaged{"mcomb_0", with(182, "0")}, Damaged{"mcomb_9_unused_place", with(187, "9")},
         Damaged{"mtemp_entered_0", with(188, "0")}, Damaged{"mtemp_entered_26", with(189, "26")},
         Damaged{"mtemp_leftover_25", with(190, "25")}, Damaged{"mtemp_leftover_9", with(193, "9")},
@@ -242,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"wraps_to_dif_5", with(195, "65541")}, Damaged{"wraps_to_soun_1", with(196, "-65535")},
         Damaged{"overflow_huge", with(1, "99999999999999999999999999")},
         Damaged{"two_on_a_line", with(1, "2 2")}, Damaged{"extra_number", saved_text(midgame()) + "0\n"},
-        Damaged{"extra_word", saved_text(midgame()) + "end"}),
+        Damaged{"extra_word", saved_text(midgame()) + "end"},
+        Damaged{"longer_than_a_saved_game", saved_text(midgame()) + std::string(SAVE_MAX_BYTES, ' ')}),
     [](const auto& info) { return std::string(info.param.what); });
 
 struct Readable {
@@ -267,12 +270,19 @@ std::string one_line() {
     return s;
 }
 
+// The mid-game with white space after it, `size` bytes in all.
+std::string padded(std::size_t size) {
+    const std::string s = saved_text(midgame());
+    return s + std::string(size - s.size(), ' ');
+}
+
 INSTANTIATE_TEST_SUITE_P(Save, SaveReadable,
                          testing::Values(Readable{"lf", saved_text(midgame())},
                                          Readable{"crlf_from_dos", saved_text(midgame(), "\r\n")},
                                          Readable{"dos_end_of_file_mark", saved_text(midgame(), "\r\n") + "\x1a"},
                                          Readable{"no_last_line_end", saved_text(midgame()).substr(0, saved_text(midgame()).size() - 1)},
-                                         Readable{"one_line_spaces_tabs", one_line()}),
+                                         Readable{"one_line_spaces_tabs", one_line()},
+                                         Readable{"padded_to_the_longest", padded(SAVE_MAX_BYTES)}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Save, NotAFileIsNotFound) {

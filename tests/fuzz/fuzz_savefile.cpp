@@ -60,6 +60,14 @@ bool words(const std::uint8_t* data, std::size_t size, std::vector<int>& out) {
     }
 }
 
+// Why no saved game holds the state: it breaks the game, or it has balls
+// entered in a game that is over (giving up leaves them, but nothing is
+// saved after that); "" when a saved game may hold it.
+std::string unsaved(const inv::State& s) {
+    if (s.hod == 15 && s.fl != 0) return "fl " + std::to_string(s.fl) + " when the game is over";
+    return inv::broken(s);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -76,13 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(fuzz::get(path) == bytes, "reading the file changed it");
 
     std::vector<int> nums;
-    const bool readable = words(data, size, nums) && nums.size() == 196;
-    const std::string why = readable ? inv::broken(inv::from_numbers(nums)) : "not 196 numbers";
+    // Longer than any saved game: refused before a byte is read.
+    const bool readable = size <= SAVE_MAX_BYTES && words(data, size, nums) && nums.size() == 196;
+    const std::string why = readable ? unsaved(inv::from_numbers(nums)) : "not 196 numbers in a saved game's size";
 
     if (loaded == LOAD_OK) {
         FUZZ_CHECK(readable, "loaded a file that is not 196 numbers");
         FUZZ_CHECK(inv::numbers(inv::current()) == nums, "the state is not the numbers of the file");
-        const std::string now = inv::broken(inv::current());
+        const std::string now = unsaved(inv::current());
         FUZZ_CHECK(now.empty(), "loaded a state that breaks the game: %s", now.c_str());
     } else {
         FUZZ_CHECK(loaded == LOAD_DAMAGED, "a plain file that is there came back as %d", loaded);
