@@ -43,7 +43,9 @@ function(build_sdl2_from_source prefix)
   endif()
   sdl2_step("configuring" ${work}/configure.log ${CMAKE_COMMAND} -S ${src} -B ${work}/build
     -G ${CMAKE_GENERATOR} -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=Release
-    -DCMAKE_INSTALL_PREFIX=${prefix} -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF ${ARGN})
+    -DCMAKE_INSTALL_PREFIX=${prefix} -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+    # SDL's assertions name their source files: not with this machine's folders.
+    -DCMAKE_C_FLAGS=-ffile-prefix-map=${src}=SDL2 ${ARGN})
   sdl2_step("building" ${work}/build.log ${CMAKE_COMMAND} --build ${work}/build --parallel ${jobs})
   sdl2_step("installing" ${work}/install.log ${CMAKE_COMMAND} --install ${work}/build)
 endfunction()
