@@ -35,10 +35,11 @@ run: setup-run
 	cd saves && $(abspath $(BUILD))/razgadka || [ $$? -eq 1 ]
 
 # The suite twice: the plain build (with the real window), then under the
-# sanitizers.
-check: build build-asan
+# sanitizers; then the Windows game under wine.
+check: build build-asan windows
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure
 
 bench: build
 	./$(BUILD)/bench/razgadka_bench

@@ -12,11 +12,10 @@ BENCH="$BUILD/bench/razgadka_bench"
 [ -x "$BIN" ] || { echo "no $BIN: build first" >&2; exit 1; }
 
 WORK=$(mktemp -d)
-XVFB_PID=""
-GAME_PID=""
+# shellcheck source=tests/e2e/lib.sh
+. "$(dirname "$(realpath "$0")")/../tests/e2e/lib.sh"
 cleanup() {
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    stop_all
     wait 2>/dev/null
     rm -rf "$WORK"
 }
@@ -27,21 +26,7 @@ mkdir -p "$WORK/home" "$WORK/drive_a"
 export HOME="$WORK/home" RAZGADKA_DRIVE_A="$WORK/drive_a" SDL_AUDIODRIVER=dummy
 cd "$WORK" || exit 1
 
-for n in $(seq $((500 + RANDOM % 100)) 800); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 100); do
-        xdpyinfo -display ":$n" >/dev/null 2>&1 && break
-        kill -0 "$XVFB_PID" 2>/dev/null || break
-        sleep 0.05
-    done
-    xdpyinfo -display ":$n" >/dev/null 2>&1 && { export DISPLAY=":$n"; break; }
-    kill "$XVFB_PID" 2>/dev/null
-    XVFB_PID=""
-done
-[ -n "$XVFB_PID" ] || { echo "no X server could be started" >&2; exit 1; }
-xset r off
+start_xserver >/dev/null || { echo "no X server could be started" >&2; exit 1; }
 
 HZ=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }

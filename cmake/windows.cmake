@@ -34,3 +34,8 @@ add_custom_command(OUTPUT ${WINDOWS_ZIP}
   DEPENDS razgadka ${CMAKE_SOURCE_DIR}/assets/help.txt ${WINDOWS_DIR}.text/README.txt ${WINDOWS_DIR}.text/LICENSE.txt
   COMMENT "Packing ${WINDOWS_NAME}.zip")
 add_custom_target(windows_zip ALL DEPENDS ${WINDOWS_ZIP})
+
+# `ctest` in this build folder runs the zip's game under wine in Xvfb.
+enable_testing()
+add_test(NAME e2e_wine COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/wine.sh ${WINDOWS_ZIP})
+set_tests_properties(e2e_wine PROPERTIES TIMEOUT 300)
