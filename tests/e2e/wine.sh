@@ -111,6 +111,14 @@ board --row 0:1234 --row 1:1234 --row 2: --hint "Введите комбинац
 save_game game
 check "the second save left no temporary file" [ "$(ls -A)" = game.txt ]
 check "the second save replaced the first" sh -c '! cmp -s game.txt "$1"' - "$WORK/first.txt"
+echo "-- saved as 'con': 'Ошибка записи!' until a key, nothing written"
+keys Escape Return Return
+keys c o n Return
+keys space
+board --menu 1:1 || FAILED=1
+keys 8 8 Return 8 8 Return
+board --row 1:1234 --row 2: --hint "Введите комбинацию" --counter 3 --menu-black || FAILED=1
+check "the folder still holds only game.txt" [ "$(ls -A)" = game.txt ]
 check "the saved game is the one after two rows" \
     "$PY" -c 'import sys; sys.path.insert(0, sys.argv[1]); import savedgame
 sys.exit(savedgame.read(sys.argv[2])[0]["hod"] != 2)' "$HERE" game.txt
@@ -118,10 +126,16 @@ board --saved game.txt --hint "Введите комбинацию" --counter 3 
 last_key q
 ends_with_1 "q in the saved game"
 
-echo "-- the game again in the same folder: 'Загрузить игру', 'game', Enter"
+echo "-- the game again in the same folder: 'Загрузить игру', 'con', Enter; a key; then 'game'"
 start_game
 screen 0
 keys 2
+screen 1
+# CON is the console in any folder on Windows: not a saved game, and
+# opening it must not hang the game.
+keys Return
+keys c o n Return
+keys space
 screen 1
 keys Return
 keys g a m e Return
