@@ -3,10 +3,11 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
+WEB_BUILD ?= build-web
 FUZZ_SECONDS ?= 600
 WINDOWS_BUILD ?= build-windows
 
-.PHONY: setup setup-run build build-asan run check bench fuzz screenshots package package-chroot windows clean
+.PHONY: setup setup-run build build-asan web windows run check bench fuzz screenshots package package-chroot clean
 
 # Every package group; `make run` needs only the first.
 setup:
@@ -26,6 +27,16 @@ build-asan: setup
 	@test -f $(ASAN_BUILD)/CMakeCache.txt || CXX=clang++ cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRAZGADKA_SANITIZE=ON
 	@cmake --build $(ASAN_BUILD) -j$(JOBS) --target razgadka_tests
 
+# The game as a web page in $(WEB_BUILD)/. Debian's emscripten needs its own
+# node modules found; the font table and icons come from the native build.
+web:
+	@scripts/setup.sh run web
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=OFF
+	@cmake --build $(BUILD) -j$(JOBS) --target fontgen icons
+	@test -f $(WEB_BUILD)/CMakeCache.txt || NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) \
+		-DCMAKE_BUILD_TYPE=Release -DRAZGADKA_HOST_BUILD=$(abspath $(BUILD))
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j$(JOBS)
+
 # The game alone, started in saves/ (ignored by git): saved games land there.
 # Leaving the game gives status 1, as the DOS game did; make takes it as done.
 run: setup-run
@@ -35,10 +46,12 @@ run: setup-run
 	cd saves && $(abspath $(BUILD))/razgadka || [ $$? -eq 1 ]
 
 # The suite twice: the plain build (with the real window), then under the
-# sanitizers; then the Windows game under wine.
-check: build build-asan windows
+# sanitizers; then the web page in headless Chromium and the Windows game
+# under wine.
+check: build build-asan web windows
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(WEB_BUILD) && ctest --output-on-failure
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure
 
 bench: build
@@ -51,13 +64,18 @@ fuzz: setup
 	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzzers
 	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-package: build
-	cd $(BUILD) && cpack -G DEB
+# The .deb (and the source package) in $(BUILD)/package, built by
+# dpkg-buildpackage from a copy of the tracked files.
+package:
+	@scripts/setup.sh run package
+	scripts/package.sh $(BUILD)/package $(JOBS)
 
-# Installs the package on a fresh Debian 12 (debootstrap; root and the mirror).
+# Installs the package with apt on a fresh Debian 12 (debootstrap; root and
+# the mirror) and sees its main screen under Xvfb.
 package-chroot: package
+	@scripts/setup.sh test
 	@command -v debootstrap >/dev/null || { [ "$$(id -u)" -eq 0 ] && apt-get install -y -qq debootstrap || sudo apt-get install -y -qq debootstrap; }
-	tests/package/chroot.sh $(BUILD)/razgadka_*.deb
+	tests/package/chroot.sh $(BUILD)/package/razgadka_*.deb
 
 screenshots: build
 	@cmake --build $(BUILD) --target screenshots
@@ -71,9 +89,8 @@ windows:
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=OFF
 	@cmake --build $(BUILD) -j$(JOBS) --target fontgen makeicon
 	@test -f $(WINDOWS_BUILD)/CMakeCache.txt || CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) cmake -S . -B $(WINDOWS_BUILD) \
-		--toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-		-DRAZGADKA_HOST_TOOLS=$(abspath $(BUILD))/host-tools.cmake
+		--toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release -DRAZGADKA_HOST_BUILD=$(abspath $(BUILD))
 	@cmake --build $(WINDOWS_BUILD) -j$(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WINDOWS_BUILD)

@@ -1,9 +1,14 @@
-# The programs a cross build runs while it builds (fontgen, makeicon) must run
-# on the build machine: they come from a native build of this tree, which
-# exports them to its host-tools.cmake (`make windows` names the one in build/).
-set(RAZGADKA_HOST_TOOLS "" CACHE FILEPATH "host-tools.cmake of a native build of this tree")
-if(NOT EXISTS "${RAZGADKA_HOST_TOOLS}")
-  message(FATAL_ERROR "A cross build needs -DRAZGADKA_HOST_TOOLS=<native build>/host-tools.cmake "
-    "(configure a native build of this tree and build its targets fontgen and makeicon)")
-endif()
-include(${RAZGADKA_HOST_TOOLS})
+# The programs a cross build (the browser's, the Windows one) runs while it
+# builds, the font table's and the icon's, must run on this machine: a
+# native build of the same source makes them, and `make web` and
+# `make windows` build them there first.
+set(RAZGADKA_HOST_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH "Native build folder that holds fontgen, makeicon and the icons")
+set(FONTGEN ${RAZGADKA_HOST_BUILD}/fontgen)
+set(MAKEICON ${RAZGADKA_HOST_BUILD}/makeicon)
+set(HOST_ICONS ${RAZGADKA_HOST_BUILD}/icons)
+foreach(tool ${FONTGEN} ${MAKEICON})
+  if(NOT EXISTS ${tool})
+    message(FATAL_ERROR "No ${tool}: build the native tools first "
+      "(cmake --build ${RAZGADKA_HOST_BUILD} --target fontgen makeicon icons), or use `make web` or `make windows`")
+  endif()
+endforeach()

@@ -11,8 +11,8 @@ target_link_options(razgadka PRIVATE -static)
 # The icon's sizes as PNG images in one .ico, drawn by the native makeicon.
 set(RAZGADKA_ICO ${CMAKE_BINARY_DIR}/razgadka.ico)
 add_custom_command(OUTPUT ${RAZGADKA_ICO}
-  COMMAND makeicon --ico ${RAZGADKA_ICO} 16 24 32 48 64 128 256
-  DEPENDS makeicon COMMENT "Drawing the Windows icon")
+  COMMAND ${MAKEICON} --ico ${RAZGADKA_ICO} 16 24 32 48 64 128 256
+  DEPENDS ${MAKEICON} COMMENT "Drawing the Windows icon")
 configure_file(${CMAKE_SOURCE_DIR}/assets/razgadka.rc.in ${CMAKE_BINARY_DIR}/razgadka.rc @ONLY)
 target_sources(razgadka PRIVATE ${CMAKE_BINARY_DIR}/razgadka.rc)
 set_source_files_properties(${CMAKE_BINARY_DIR}/razgadka.rc PROPERTIES OBJECT_DEPENDS ${RAZGADKA_ICO})

@@ -1,10 +1,29 @@
 // The board screen: board, palette panel, hint line, balls, turn counter.
+#include <cmath>
 #include <cstdio>
 
 #include "game/game.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
+#include "platform/options.h"
+#include "platform/palette.h"
 #include "shell/dialog.h"
+
+namespace {
+
+// Black or white, whichever stands out more against the colour: the
+// contrast of their relative luminances, as the web's guidelines reckon it.
+int contrast(int col) {
+    const std::uint32_t rgb = EGA_PALETTE[static_cast<std::size_t>(col & 15)];
+    const auto linear = [](std::uint32_t c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double l = 0.2126 * linear(rgb >> 16 & 0xFF) + 0.7152 * linear(rgb >> 8 & 0xFF) + 0.0722 * linear(rgb & 0xFF);
+    return (1.05 / (l + 0.05) > (l + 0.05) / 0.05) ? 15 : 0;
+}
+
+}  // namespace
 
 void pole1() {
     setcolor(9);
@@ -45,7 +64,7 @@ void pole2() {
         const int y = 100 + 21 * (n - 1);
         char label[8];
         std::snprintf(label, sizeof label, "- %d", n);
-        cir(450, y, n);
+        ball(450, y, n);
         outtextxy(470, y, label);  // white: cir leaves colour 15
     }
     outtextxy(440, 260, "del - удалить"_cp);
@@ -80,6 +99,16 @@ void cir(int x, int y, int col) {
     circle(x + 3, y - 3, 2);
     setfillstyle(1, 15);
     floodfill(x + 3, y - 3, 15);
+}
+
+void ball(int x, int y, int col) {
+    cir(x, y, col);
+    if (!ball_numbers) return;
+    const char digit[2] = {static_cast<char>('0' + col), 0};
+    setcolor(contrast(col));
+    // The character's 8 x 8 cell centred on the ball.
+    outtextxy(x - 4, y - 4, digit);
+    setcolor(15);  // as cir leaves it
 }
 
 void podskazka(const char* str) {

@@ -32,6 +32,9 @@ void pole1();
 void pole2();
 void pole3();
 void cir(int x, int y, int col);
+// A colour ball (1 to 8): cir, and with --numbers its number inside in
+// black or white. Markers are drawn with cir alone.
+void ball(int x, int y, int col);
 void podskazka(const char* str);
 void thod(int hod);
 

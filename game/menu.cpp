@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
+#include "platform/mouse.h"
 #include "shell/dialog.h"
 
 namespace {
@@ -17,6 +18,15 @@ constexpr int text_x[4] = {410, 500, 500, 410};
 constexpr int text_y[4] = {305, 305, 330, 330};
 constexpr int seed_x[4] = {410, 570, 570, 410};
 constexpr int seed_y[4] = {305, 305, 335, 335};
+
+// The mouse: a click on a cell selects and chooses it; a right click closes
+// the menu, as Esc does.
+void menu_targets() {
+    constexpr int left[4] = {401, 491, 491, 401};
+    constexpr int top[4] = {296, 296, 321, 321};
+    for (int c = 0; c < 4; ++c) mouse::item(left[c], top[c], left[c] + 88, top[c] + 23, mouse::ENTER, c + 1, false);
+    mouse::right(mouse::ESC);
+}
 
 }  // namespace
 
@@ -47,6 +57,7 @@ void menushka(std::int16_t& hod) {
     int fly = 0;
     drawmenu(1, 0);
     while (flag != 1) {
+        menu_targets();
         // A key without a character acts as nothing here, its scan code
         // included (Alt+M's 50 would be a "2").
         const char chr = static_cast<char>(getkey());
@@ -59,6 +70,10 @@ void menushka(std::int16_t& hod) {
             flx = flx == 4 ? 1 : flx + 1;
             drawmenu(flx, fly);
         } else if (chr == 13) {
+            if (const int cell = mouse::clicked(); cell >= 1 && cell != flx) {
+                flx = cell;
+                drawmenu(flx, fly);
+            }
             if (soun == 1) soundd(10);
             if (fly == 0) {
                 if (flx == 1) {
@@ -93,6 +108,11 @@ void menushka(std::int16_t& hod) {
                     drawmenu(flx, fly);
                 }
             }
+        } else if (chr == 27) {
+            // From any level straight back to the game, as "Вернуться" on
+            // the top level does.
+            if (soun == 1) soundd(10);
+            flag = 1;
         }
     }
     clear_menu_area();

@@ -3,7 +3,28 @@
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
+#include "platform/mouse.h"
+#include "platform/options.h"
 #include "shell/dialog.h"
+
+namespace {
+
+// The mouse on the board while it waits for a key: a palette ball or its
+// label is that colour, "del - удалить" and the row's last ball take a ball
+// back, the hint line asking for Enter is Enter, a right click the menu.
+// (x, y) is the place for the next ball.
+void board_targets(int x, int y, bool asks_enter) {
+    for (int n = 1; n <= 8; ++n) {
+        const int by = 100 + 21 * (n - 1);
+        mouse::target(440, by - 10, 493, by + 10, mouse::digit(n));
+    }
+    mouse::target(440, 258, 543, 269, mouse::DEL);
+    if (fl > 0) mouse::target(x - 34, y - 10, x - 14, y + 10, mouse::DEL);
+    if (asks_enter) mouse::target(400, 5, 580, 50, mouse::ENTER);
+    mouse::right(mouse::ESC);
+}
+
+}  // namespace
 
 void pole() {
     opengraph();
@@ -16,15 +37,17 @@ void pole() {
             if (mhelp[i][j] != EMPTY_MARKER) cir(150 - 24 * j, 320 - 21 * i, mhelp[i][j]);
     for (int i = 0; i < hod; ++i)
         for (int j = 0; j < dif; ++j)
-            if (mcol[i][j] != 0) cir(194 + 24 * j, 320 - 21 * i, mcol[i][j]);
-    for (int i = 0; i < fl; ++i) cir(194 + 24 * i, 320 - 21 * hod, mtemp[i]);
+            if (mcol[i][j] != 0) ball(194 + 24 * j, 320 - 21 * i, mcol[i][j]);
+    for (int i = 0; i < fl; ++i) ball(194 + 24 * i, 320 - 21 * hod, mtemp[i]);
     podskazka("Введите комбинацию"_cp);
+    bool asks_enter = false;  // the hint line says "Нажмите Enter..."
 
     int x = 194 + 24 * fl;
     int y = 320 - 21 * hod;
     int win = 0;
 
     while (hod <= 14) {
+        board_targets(x, y, asks_enter);
         // Signed, as the game always read it: codes from 128 up match nothing.
         // A key without a character comes whole: its 0 takes a ball back
         // and its scan code does nothing.
@@ -35,14 +58,19 @@ void pole() {
                 const int n = key - '0';
                 mtemp[fl] = static_cast<std::int16_t>(n);
                 ++fl;
-                cir(x, y, n);
+                ball(x, y, n);
                 if (soun == 1) soundd(n);
                 x += 24;
             }
-            if (fl == dif) podskazka("Нажмите Enter..."_cp);
-        } else if (key == 0) {
+            if (fl == dif) {
+                podskazka("Нажмите Enter..."_cp);
+                asks_enter = true;
+            }
+        } else if (key == 0 || key == 8) {  // Backspace too, as a newcomer expects
             if (fl > 0) {
                 if (soun == 1) soundd(9);
+                // The ball without its number, so the black fill takes it whole.
+                if (ball_numbers) cir(x - 24, y, mtemp[fl - 1]);
                 setcolor(0);
                 circle(x - 24, y, 10);
                 setfillstyle(1, 0);
@@ -50,6 +78,7 @@ void pole() {
                 x -= 24;
                 --fl;
                 podskazka("Введите комбинацию"_cp);
+                asks_enter = false;
             }
         } else if (key == 13) {
             if (fl == dif) {
@@ -72,6 +101,7 @@ void pole() {
             } else {
                 podskazka("Введите комбинацию"_cp);
             }
+            asks_enter = false;
         } else if (key == 27) {
             if (soun == 1) soundd(10);
             menushka(hod);
@@ -84,13 +114,17 @@ void pole() {
     if (win == 1) {
         podskazka("Вы выиграли!!!"_cp);
         if (soun == 1) soundd(11);
+        mouse::anywhere(mouse::ENTER);
         getkey();
         records();
     } else {
         podskazka("Вы проиграли :) !!!"_cp);
         if (soun == 1) soundd(12);
         outtextxy(430, 305, "А загадано было:"_cp);  // yellow, as the hint left it
-        for (int i = 0; i < dif; ++i) cir(430 + 24 * i, 325, mcomb[i]);
+        for (int i = 0; i < dif; ++i) ball(430 + 24 * i, 325, mcomb[i]);
+        // Keys typed during the sound would skip the secret unseen.
+        while (bioskey(1) != 0) bioskey(0);
     }
+    mouse::anywhere(mouse::ENTER);
     getkey();
 }

@@ -12,6 +12,7 @@
 #include "platform/dosfiles.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
+#include "platform/mouse.h"
 #include "shell/dialog.h"
 
 namespace {
@@ -188,7 +189,8 @@ void fsave() {
     clear_menu_area();
     setcolor(14);
     outtextxy(430, 305, "Введите имя файла:"_cp);
-    editline({440, 315, 440, 313, 530, 325, 440, 315, 8, true}, str);
+    // Esc gives up: no file is touched and the menu comes back.
+    if (!editline({440, 315, 440, 313, 530, 325, 440, 315, 8, true, true}, str)) return;
     std::strcat(str, ".txt");
 
     if (!write_game(str)) {
@@ -196,6 +198,7 @@ void fsave() {
         clear_menu_area();
         setcolor(14);
         outtextxy(434, 316, "Ошибка записи!"_cp);
+        mouse::anywhere(mouse::ENTER);
         getkey();
     }
 }

@@ -1,5 +1,6 @@
 // The seam between the program and the machine it runs on. One backend is
-// linked in: SDL2 for the game, a scripted one for the tests.
+// linked in: SDL2 for the desktops, the browser's for the web page, a
+// scripted one for the tests.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,12 @@ std::uint64_t ticks();  // milliseconds, monotonic
 
 // A clock for seeding the random numbers: fine-grained, different each run.
 std::uint64_t seed_clock();
+
+// Called after the game wrote or deleted a file: it reaches storage that
+// outlives the program. On the desktops the disk already is; the browser
+// keeps files in memory until they are written back. False when they could
+// not be (the change is still seen while the program runs).
+bool files_changed();
 
 [[noreturn]] void quit(int status);
 

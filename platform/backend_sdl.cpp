@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/backend.h"
+#include "platform/options.h"
 #include "platform/present.h"
 #include "platform/sdl_backend.h"
 
@@ -15,16 +16,16 @@ namespace {
 
 using namespace sdl_backend;
 
-constexpr int MAX_SCALE = 8;
+using present::MAX_SCALE;
 
 struct Options {
-    int scale = 2;
+    int scale = 0;  // 0: from the desktop's size
     bool fullscreen = false;
 };
 Options options;
 
 void usage_line(std::FILE* f) {
-    std::fputs("Usage: razgadka [--scale N] [--fullscreen] [--help] [--version]\n", f);
+    std::fputs("Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--help] [--version]\n", f);
 }
 
 [[noreturn]] void refuse(const char* what, std::string_view arg) {
@@ -51,7 +52,17 @@ bool requested_driver(const char* driver) {
     return false;
 }
 
-std::string sdl_failure(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+// X11 draws the window surface itself, where a renderer would bring up GL
+// for a 16-colour page. Elsewhere (Wayland, KMSDRM) the surface exists only
+// through a renderer, so the hint would leave the window without one.
+void use_native_framebuffer(const char* driver) {
+    if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+std::string sdl_failure(const char* what) {
+    const char* why = SDL_GetError();
+    return *why ? std::string(what) + ": " + why : std::string(what);
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -67,10 +78,17 @@ void configure(int argc, char** argv) {
             std::fputs(
                 "The code-breaking game with coloured balls.\n"
                 "\n"
-                "  --scale N      window of N times 640x350 pixels, N from 1 to 8 (default 2)\n"
+                "  --scale N      window of N times 640x350 pixels, N from 1 to 8 (default:\n"
+                "                 the largest that fits 90 % of the desktop)\n"
                 "  --fullscreen   start in full screen; Alt+Enter switches either way\n"
+                "  --numbers      the colour number (1-8) inside every ball\n"
                 "  --help         display this help and exit\n"
-                "  --version      output version information and exit\n",
+                "  --version      output version information and exit\n"
+                "\n"
+                "The mouse: a click on a menu line, a palette ball, \"del\", the last ball of\n"
+                "the row or the hint \"Нажмите Enter...\" does what its key does; a right\n"
+                "click (a long press) opens the game menu; on the records, help and message\n"
+                "screens a click goes on. Names are typed.\n",
                 stdout);
             std::exit(0);
         } else if (a == "--version") {
@@ -78,6 +96,8 @@ void configure(int argc, char** argv) {
             std::exit(0);
         } else if (a == "--fullscreen") {
             options.fullscreen = true;
+        } else if (a == "--numbers") {
+            ball_numbers = true;
         } else if (a == "--scale") {
             if (i + 1 >= argc) refuse("missing number after", a);
             options.scale = parse_scale(argv[++i]);
@@ -91,7 +111,6 @@ void configure(int argc, char** argv) {
 
 bool open(std::string& reason) {
     if (sdl.window) return true;
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     sdl.started = true;
     if (!sdl.video.init(SDL_INIT_VIDEO)) {
         reason = sdl_failure("no display");
@@ -106,12 +125,26 @@ bool open(std::string& reason) {
         sdl.close();
         return false;
     }
+    use_native_framebuffer(driver);
     const Uint32 flags = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    int scale = options.scale;
+    if (scale == 0) {
+        // The window opens centred on the first display.
+        SDL_Rect usable{};
+        scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? present::default_scale(usable.w, usable.h) : 2;
+    }
     sdl.window.reset(SDL_CreateWindow("razgadka", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      present::PAGE_W * options.scale,
-                                      present::PAGE_H * options.scale, flags));
+                                      present::PAGE_W * scale, present::PAGE_H * scale, flags));
     if (!sdl.window) {
         reason = sdl_failure("no window");
+        sdl.close();
+        return false;
+    }
+    // A window the page cannot be drawn into shows nothing, ever: that is
+    // graphics that did not start.
+    SDL_ClearError();
+    if (!SDL_GetWindowSurface(sdl.window.get())) {
+        reason = sdl_failure("no window surface");
         sdl.close();
         return false;
     }
@@ -133,6 +166,8 @@ std::uint64_t seed_clock() {
            (static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(mono).count())
             << 17);
 }
+
+bool files_changed() { return true; }  // written through to the disk already
 
 void quit(int status) {
     // Only the sound is closed (that ends its thread and writes out what it

@@ -17,13 +17,15 @@
 #include <mach-o/dyld.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <random>
 #include <system_error>
+
+#include "platform/backend.h"
 
 namespace fs = std::filesystem;
 
@@ -339,7 +341,8 @@ bool replace_file(const std::string& path, std::string_view data) {
     if (fd < 0) return false;
     const bool written = write_all(fd, data);
     if (!written) ::close(fd);
-    if (written && put_in_place(fd, tmp, target, mode)) return true;
+    // The browser keeps files in memory until files_changed() writes them back.
+    if (written && put_in_place(fd, tmp, target, mode)) return backend::files_changed();
     std::error_code ec;
     fs::remove(tmp, ec);
     return false;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/cp866.h"
+#include "platform/mouse.h"
 
 namespace keys {
 
@@ -109,7 +110,7 @@ int usage_from_code(std::string_view code) {
 int bios_code(int usage, Mods mods) {
     if (mods.left_alt) {
         if (const int c = alt_code(usage); c >= 0) return c;
-    } else if (mods.ctrl) {
+    } else if (mods.ctrl && !mods.alt) {  // Ctrl with the right Alt is AltGr, which types
         if (const int c = ctrl_code(usage); c >= 0) return c;
     }
     for (const Control& k : CONTROL)
@@ -125,7 +126,7 @@ bool Keyboard::down(int usage, Mods mods, bool repeat) {
     const int code = bios_code(usage, mods);
     if (code < 0) return false;  // its character comes with the text
     // A combination's text ("q" for Alt+Q) is not typed.
-    drop_text_ = (mods.left_alt && alt_code(usage) >= 0) || (!mods.left_alt && mods.ctrl && ctrl_code(usage) >= 0);
+    drop_text_ = (mods.left_alt && alt_code(usage) >= 0) || (!mods.alt && mods.ctrl && ctrl_code(usage) >= 0);
     const std::size_t before = count_;
     push(static_cast<std::uint16_t>(code));
     if (keypad(usage) && !drop_text_) {
@@ -151,7 +152,7 @@ void Keyboard::text(std::string_view utf8) {
             if (c == k.digit || (k.digit == '.' && c == ',')) {
                 // The digit replaces its key's cursor code; when that code
                 // found the buffer full, the digit finds it full too.
-                if (keypad_queued_ && count_ > 0 && back() == k.code) back() = bios(0, c);
+                if (keypad_queued_ && count_ > 0 && back().click == 0 && back().key == k.code) back().key = bios(0, c);
                 continue;
             }
         }
@@ -159,17 +160,42 @@ void Keyboard::text(std::string_view utf8) {
     }
 }
 
-void Keyboard::push(std::uint16_t key) {
+void Keyboard::put(const Waiting& w) {
     if (count_ == MAX_WAITING) return;
-    ring_[(first_ + count_) % MAX_WAITING] = key;
+    ring_[(first_ + count_) % MAX_WAITING] = w;
     ++count_;
 }
 
+void Keyboard::push(std::uint16_t key) { put({key, 0, 0, 0, -1}); }
+
+void Keyboard::click(int x, int y, bool right, bool second) {
+    const auto clamp16 = [](int v) { return static_cast<std::int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v); };
+    put({0, clamp16(x), clamp16(y), static_cast<std::int8_t>(right ? 2 : second ? 3 : 1), -1});
+}
+
+bool Keyboard::empty() {
+    while (count_ > 0 && ring_[first_].click != 0) {
+        Waiting& w = ring_[first_];
+        int n = -1;
+        bool claimed = false;
+        const int key = mouse::key_at(w.x, w.y, w.click == 2 ? mouse::Button::right : mouse::Button::left, n, &claimed);
+        if (key >= 0 && (w.click != 3 || claimed)) {
+            w = {static_cast<std::uint16_t>(key), w.x, w.y, 0, static_cast<std::int8_t>(n)};
+            break;
+        }
+        first_ = (first_ + 1) % MAX_WAITING;
+        --count_;
+    }
+    return count_ == 0;
+}
+
 std::uint16_t Keyboard::pop() {
-    const std::uint16_t k = ring_[first_];
+    empty();  // a click at the front is read before it is taken
+    const Waiting w = ring_[first_];
     first_ = (first_ + 1) % MAX_WAITING;
     --count_;
-    return k;
+    mouse::taken(w.item);
+    return w.key;
 }
 
 void Keyboard::clear() {

@@ -76,18 +76,32 @@ public:
     // Text typed, as UTF-8. What code page 866 lacks, and control
     // characters, are dropped.
     void text(std::string_view utf8);
-    // A key that came another way (a click on the screen).
+    // A key that came another way.
     void push(std::uint16_t key);
+    // A click at a page position. It waits in line with the keys and
+    // becomes one when it is read: the screen waiting then says which
+    // (mouse.h). One that gives none there is dropped.
+    // `second`: the second click of a double click, which only a target
+    // takes (mouse::Clicks).
+    void click(int x, int y, bool right, bool second = false);
 
-    bool empty() const { return count_ == 0; }
+    // No key waiting. A click at the front is read here.
+    bool empty();
     std::size_t size() const { return count_; }
     std::uint16_t pop();  // the oldest; call only when not empty
     void clear();
 
 private:
-    std::uint16_t& back() { return ring_[(first_ + count_ - 1) % MAX_WAITING]; }
+    struct Waiting {
+        std::uint16_t key = 0;
+        std::int16_t x = 0, y = 0;
+        std::int8_t click = 0;  // 0 a key, 1 a left click, 2 a right click, 3 a double click's second
+        std::int8_t item = -1;  // what the click was made on, once read
+    };
+    Waiting& back() { return ring_[(first_ + count_ - 1) % MAX_WAITING]; }
+    void put(const Waiting& w);
 
-    std::array<std::uint16_t, MAX_WAITING> ring_{};
+    std::array<Waiting, MAX_WAITING> ring_{};
     std::size_t first_ = 0, count_ = 0;
     // The text a combination queued by down() still brings is not a key.
     bool drop_text_ = false;

@@ -155,6 +155,13 @@ Placement fit(int surface_w, int surface_h) {
     return {scale, (surface_w - PAGE_W * scale) / 2, (surface_h - PAGE_H * scale) / 2};
 }
 
+int default_scale(int usable_w, int usable_h) {
+    // In whole numbers: PAGE_W x s <= 0.9 x usable_w, and so for the height.
+    const long w = std::max(usable_w, 0), h = std::max(usable_h, 0);
+    const long s = std::min(w * 9 / (PAGE_W * 10L), h * 9 / (PAGE_H * 10L));
+    return static_cast<int>(std::clamp<long>(s, 1, MAX_SCALE));
+}
+
 Rect draw(const std::uint8_t* page, Rect area, const Colours& colours, Placement at,
           const Surface& surface) {
     if (!page || !surface.pixels || at.scale < 1) return {};

@@ -32,6 +32,11 @@ struct Placement {
 };
 Placement fit(int surface_w, int surface_h);
 
+inline constexpr int MAX_SCALE = 8;
+// The window's scale when none is asked for: the largest whole scale whose
+// window fits 90 % of the desktop's usable area, 1 to MAX_SCALE.
+int default_scale(int usable_w, int usable_h);
+
 // A block of pixels as the window system lays it out.
 struct Surface {
     std::uint8_t* pixels = nullptr;

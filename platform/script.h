@@ -31,7 +31,18 @@ void reset();
 void key(int character);
 void keys(const std::string& characters);
 void ext(int scan);
-std::size_t keys_left();
+// A key by its whole BIOS code, (scan << 8) | character.
+void bios_key(std::uint16_t code);
+std::size_t keys_left();  // keys, clicks and moves
+
+// The pointer, at page coordinates: moved there; moved there and clicked;
+// moved there and right-clicked; a finger's tap, which moves no pointer
+// first. They wait in line with the keys, and a click becomes a key only
+// when the program reads it.
+void move(int x, int y);
+void click(int x, int y);
+void right_click(int x, int y);
+void tap(int x, int y);
 
 // Called when the program waits for a key and none is left; it may queue
 // more. When it queues none, OutOfKeys is thrown.
@@ -51,6 +62,10 @@ const std::vector<std::uint8_t>& shown();
 void fail_open(const std::string& reason);
 
 std::uint64_t now_ms();
+// How often the program said it wrote or deleted a file.
+std::uint64_t files_changed();
+// Makes the storage behind the files fail (as a browser's can) until reset.
+void fail_storage();
 // The speaker's changes so far; the last one runs until now.
 std::vector<Tone> tones();
 

@@ -76,6 +76,23 @@ void pump();
 // Waits up to `ms` for an event and handles it with the rest of its batch.
 void wait_events(int ms);
 
+// ---- the mouse and touch (sdl_mouse.cpp) ----
+
+// The pointer starts shown, also in full screen.
+void pointer_opened();
+// A mouse motion or button event.
+void pointer(const SDL_Event& e);
+// What time alone changes: a finger held long enough, the pointer hidden.
+void pointer_timers(bool fullscreen);
+// Milliseconds until pointer_timers() has something to do; -1 never.
+int pointer_due(bool fullscreen);
+
+// ---- the window system underneath (sdl_x11.cpp) ----
+
+// The window's size on the screen, where the window system can tell (X11);
+// false elsewhere, where SDL's idea of it is all there is.
+bool screen_size(SDL_Window* window, int& w, int& h);
+
 // ---- the speaker (sdl_sound.cpp) ----
 
 // Closes the device after a second of silence, so a game waiting for a key

@@ -4,10 +4,12 @@
 // it however the main thread is scheduled.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <deque>
 
 #include "platform/backend.h"
 #include "platform/sdl_backend.h"
+#include "platform/timeline.h"
 
 namespace sdl_backend {
 
@@ -64,19 +66,11 @@ void render(void*, Uint8* stream, int len) {
     s.played += n;
 }
 
-// The main thread's place on the sound timeline. It moves only in sleep(),
-// by exactly the milliseconds asked, and is counted from an anchor so that
-// rounding never adds up.
-struct Timeline {
-    Clock::time_point anchor_time = Clock::now();
-    std::uint64_t anchor_sample = 0;
-    std::uint64_t since_anchor_ms = 0;
-    int hz = 0;  // the last tone stamped
+// The main thread's place on the sound timeline, in samples of the device.
+timeline::Timeline line;
 
-    std::uint64_t sample() const { return anchor_sample + (since_anchor_ms * RATE + 500) / 1000; }
-    Clock::time_point time() const { return anchor_time + std::chrono::milliseconds(since_anchor_ms); }
-};
-Timeline timeline;
+double now_ms() { return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(); }
+std::uint64_t sample() { return static_cast<std::uint64_t>(std::llround(line.audio_s() * RATE)); }
 
 class DeviceLock {
 public:
@@ -90,24 +84,15 @@ public:
     DeviceLock& operator=(const DeviceLock&) = delete;
 };
 
-// After a silence in which the program did not sleep (it drew, it waited
-// for a key) the timeline lies in the past; start it again a little ahead
-// of the device. Never while a tone sounds or a change is still queued, so
-// the spacing of what was stamped stays exact. Call under the device lock.
+// The timeline starts again ahead of the device when it lies in the past;
+// what the device has been handed cannot change. Call under the device lock.
 void catch_up() {
-    const Clock::time_point now = Clock::now();
-    if (sdl.device.id && (timeline.hz != 0 || !speaker.changes.empty())) return;
-    const bool device_passed = sdl.device.id && timeline.sample() < speaker.played;
-    // Without a device, or with one that has stalled, the clock decides.
-    const auto slack = sdl.device.id ? std::chrono::milliseconds(100) : std::chrono::milliseconds(0);
-    if (!device_passed && timeline.time() + slack >= now) return;
-    timeline.anchor_time = now;
-    timeline.anchor_sample = speaker.played + 2 * BUFFER;
-    timeline.since_anchor_ms = 0;
+    const double earliest = sdl.device.id ? static_cast<double>(speaker.played) / RATE : -1;
+    line.catch_up(now_ms(), earliest, !speaker.changes.empty(), 2.0 * BUFFER / RATE);
 }
 
 bool audio_failed = false;
-Clock::time_point silent_since = Clock::now();
+double silent_since_ms = 0;
 
 // The device is opened for the first tone.
 bool open_audio() {
@@ -130,9 +115,6 @@ bool open_audio() {
         audio_failed = true;
         return false;
     }
-    timeline.anchor_time = Clock::now();
-    timeline.anchor_sample = 2 * BUFFER;
-    timeline.since_anchor_ms = 0;
     SDL_PauseAudioDevice(sdl.device.id, 0);
     return true;
 }
@@ -142,13 +124,14 @@ bool open_audio() {
 bool audio_open() { return sdl.device.id != 0; }
 
 void close_idle_audio() {
-    if (!sdl.device.id || timeline.hz != 0) return;
-    if (Clock::now() < silent_since + std::chrono::seconds(1)) return;
+    if (!sdl.device.id || line.hz != 0) return;
+    if (now_ms() < silent_since_ms + 1000) return;
     {
         DeviceLock lock;
         if (!speaker.changes.empty()) return;
     }
     sdl.device.reset();
+    line.lose_sound();
 }
 
 }  // namespace sdl_backend
@@ -159,27 +142,25 @@ using namespace sdl_backend;
 
 void tone(int hz) {
     hz = std::max(hz, 0);
-    if (hz == timeline.hz) return;
+    if (hz == line.hz) return;
     if (hz != 0) open_audio();
     DeviceLock lock;
     catch_up();
-    if (sdl.device.id) speaker.changes.push_back({timeline.sample(), hz});
-    timeline.hz = hz;
-    if (hz == 0) silent_since = timeline.time();
+    if (sdl.device.id) speaker.changes.push_back({sample(), hz});
+    line.hz = hz;
+    if (hz == 0) silent_since_ms = line.wall_ms();
 }
 
 void sleep(int ms) {
     {
         DeviceLock lock;
         catch_up();
-        timeline.since_anchor_ms += static_cast<std::uint64_t>(std::max(ms, 0));
+        line.advance(ms);
     }
-    const Clock::time_point due = timeline.time();
     for (;;) {
-        const Clock::time_point now = Clock::now();
-        if (now >= due) break;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
-        const int wait = static_cast<int>(std::min<long long>(left, 1000));
+        const double left = line.wall_ms() - now_ms();
+        if (left <= 0) break;
+        const int wait = static_cast<int>(std::min(std::ceil(left), 1000.0));
         if (sdl.window)
             wait_events(wait);
         else

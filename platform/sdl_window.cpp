@@ -1,6 +1,8 @@
 // The SDL window: the page drawn through the plain window surface (no
 // renderer, no GL: a 16-colour 640x350 page needs neither), full screen,
-// and the events that reach the game as keys.
+// and the events that reach the game as keys: the keyboard's, and clicks
+// and taps turned into keys by the targets of the screen waiting.
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -87,10 +89,27 @@ void paint(present::Rect area) {
     }
 }
 
+// With no window manager to carry it out (a bare X server, a kiosk), a
+// switch to full screen is ignored while SDL believes it done and draws for
+// a size the window does not have: black, for good. Then the window stays
+// as it is, and SDL learns the size it really has.
+void keep_to_real_size() {
+    SDL_Window* w = sdl.window.get();
+    int sdl_w, sdl_h, real_w, real_h;
+    SDL_GetWindowSize(w, &sdl_w, &sdl_h);
+    if (!screen_size(w, real_w, real_h) || (real_w == sdl_w && real_h == sdl_h)) return;
+    if (fullscreen) SDL_SetWindowFullscreen(w, 0);
+    fullscreen = false;
+    SDL_SetWindowSize(w, real_w, real_h);
+    surface_stale = true;
+}
+
+// Alt+Enter; a switch refused leaves the window as it was.
 void toggle_fullscreen() {
-    fullscreen = !fullscreen;
-    SDL_SetWindowFullscreen(sdl.window.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    surface_stale = true;  // the size events that follow paint it
+    if (SDL_SetWindowFullscreen(sdl.window.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+        fullscreen = !fullscreen;
+    keep_to_real_size();
+    surface_stale = true;  // painted whole, at the size the window has
 }
 
 void key_down(const SDL_KeyboardEvent& e) {
@@ -105,9 +124,9 @@ void window_opened(bool full) {
     if (const char* t = std::getenv("RAZGADKA_TRACE_FIRST_FRAME"); t && *t) trace_first_frame = true;
     fullscreen = full;
     surface_stale = true;
-    for (Uint32 t : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
-                     SDL_KEYUP, SDL_TEXTEDITING})
-        SDL_EventState(t, SDL_DISABLE);
+    if (full) keep_to_real_size();
+    pointer_opened();
+    for (Uint32 t : {SDL_MOUSEWHEEL, SDL_KEYUP, SDL_TEXTEDITING}) SDL_EventState(t, SDL_DISABLE);
     SDL_StartTextInput();
 }
 
@@ -130,6 +149,9 @@ void handle(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN: key_down(e.key); break;
         case SDL_TEXTINPUT: keyboard.text(e.text.text); break;
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: pointer(e); break;
         default: break;
     }
 }
@@ -139,6 +161,7 @@ void pump() {
     while (SDL_PollEvent(&e)) handle(e);
     // One resize brings several events; the window is painted once for them.
     if (surface_stale) paint({});
+    pointer_timers(fullscreen);
     close_idle_audio();
 }
 
@@ -181,7 +204,10 @@ std::uint16_t next_key() {
     pump();
     // While the device is open, wake now and then to close it. After a key,
     // the batch read with it brings the text that belongs to it.
-    while (keyboard.empty()) wait_events(audio_open() ? 250 : -1);
+    while (keyboard.empty()) {
+        const int audio = audio_open() ? 250 : -1, other = pointer_due(fullscreen);
+        wait_events(audio < 0 ? other : other < 0 ? audio : std::min(audio, other));
+    }
     return keyboard.pop();
 }
 

@@ -14,10 +14,11 @@ group_run() {
 group_test() {
     echo libgtest-dev libbenchmark-dev
     echo xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils x11-xkb-utils imagemagick python3
+    echo openbox weston  # full screen under a window manager; Wayland
 }
 # The Debian package, and the checks of what a desktop install carries.
 group_package() {
-    echo dpkg-dev debhelper fakeroot lintian desktop-file-utils appstream
+    echo build-essential dpkg-dev debhelper lintian desktop-file-utils appstream
 }
 # libFuzzer comes with the clang of this release, in a package named for its
 # version.
@@ -30,9 +31,12 @@ group_fuzz() {
 group_windows() {
     echo g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 dpkg-dev
 }
-# The web build.
+# The web build and its test in headless Chromium (puppeteer-core comes from
+# npm into the build folder). A node of another origin brings its own npm.
 group_web() {
-    :
+    echo emscripten chromium
+    command -v node >/dev/null 2>&1 || echo nodejs
+    command -v npm >/dev/null 2>&1 || echo npm
 }
 ALL_WANTED="run test package fuzz windows web"
 

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
+#include "platform/mouse.h"
 
 void opengraph() {
     int driver = 3, mode = 1;
@@ -45,6 +46,7 @@ void message(const char* text) {
     ramka();
     setcolor(14);
     outtextxy(313, 180, text);
+    mouse::anywhere(mouse::ENTER);
     getkey();
 }
 
@@ -61,14 +63,19 @@ int test(char ch) {
     return 0;
 }
 
-void editline(const EditLine& e, char* buf) {
+bool editline(const EditLine& e, char* buf) {
     int i = 0;
     buf[0] = 0;
     for (;;) {
+        mouse::clear();
         // A key without a character types nothing, its scan code included.
         const char ch = static_cast<char>(getkey());
         if (ch == 0) continue;
-        if (ch == 13) break;
+        if (ch == 13) return true;
+        if (ch == 27 && e.cancel) {
+            buf[0] = 0;
+            return false;
+        }
         if (e.filtered && test(ch) == 0) continue;
         if (ch == 8) {
             clearrect(e.clear_l, e.clear_t, e.clear_r, e.clear_b, e.seed_x, e.seed_y);
@@ -85,10 +92,11 @@ void editline(const EditLine& e, char* buf) {
     }
 }
 
-void filename_prompt(char* buf) {
+bool filename_prompt(char* buf) {
     ramka();
     setcolor(14);
     outtextxy(300, 175, "Введите имя файла:"_cp);
-    editline({310, 185, 310, 183, 380, 195, 310, 185, 8, true}, buf);
+    if (!editline({310, 185, 310, 183, 380, 195, 310, 185, 8, true, true}, buf)) return false;
     std::strcat(buf, ".txt");
+    return true;
 }

@@ -22,14 +22,17 @@ struct EditLine {
     int seed_x, seed_y;                   // flood-fill seed inside it
     int limit;                            // characters at most
     bool filtered;                        // only what test() accepts
+    bool cancel = false;                  // Esc gives up
 };
 
 // Reads keys until Enter into buf (zero-terminated, at most e.limit
 // characters, so buf holds e.limit + 1 bytes). Backspace blanks the clear
 // rectangle and redraws; a key without a character is dropped whole. The
-// prompt, and any suffix, are the caller's.
-void editline(const EditLine& e, char* buf);
+// prompt, and any suffix, are the caller's. False when Esc gave up (only
+// with e.cancel). Typed only: a click does nothing here.
+bool editline(const EditLine& e, char* buf);
 
 // The file-name prompt of the load and delete actions: frame, prompt, editor.
-// Returns the name with ".txt" appended in buf (at least 13 bytes).
-void filename_prompt(char* buf);
+// Puts the name with ".txt" appended in buf (at least 13 bytes); false, and
+// no name, when Esc gave up.
+bool filename_prompt(char* buf);

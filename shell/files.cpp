@@ -6,10 +6,12 @@
 #include <system_error>
 
 #include "game/game.h"
+#include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/dosfiles.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
+#include "platform/mouse.h"
 #include "shell/dialog.h"
 #include "shell/shell.h"
 
@@ -32,13 +34,15 @@ char* dos_fgets(char* str, int n, std::FILE* f) {
 
 namespace fs = std::filesystem;
 
-// The help file shipped with the game: in an installed tree's
-// share/razgadka, or beside the program (the Windows folder, the build tree).
+// The help file shipped with the game: where it is installed
+// (<prefix>/share/games/razgadka for <prefix>/games/razgadka), or beside the
+// program (the Windows folder, a build tree).
 File shipped_help() {
     const std::string dir = program_folder();
     if (dir.empty()) return nullptr;
-    for (const char* place : {"/../share/razgadka/help.txt", "/help.txt"})
-        if (File f = open_plain(dir + place)) return f;
+    const std::string prefix = path_string(fs_path(dir).parent_path());
+    for (const std::string& p : {prefix + "/share/games/razgadka/help.txt", dir + "/help.txt"})
+        if (File f = open_plain(p)) return f;
     return nullptr;
 }
 
@@ -46,7 +50,7 @@ File shipped_help() {
 
 void loadaction() {
     char name[15];
-    filename_prompt(name);
+    if (!filename_prompt(name)) return;  // Esc: back to the menu
     const int r = loadgame(name);
     if (r == LOAD_NOT_FOUND) {
         message("Файл не найден!"_cp);
@@ -62,9 +66,12 @@ void loadaction() {
 
 void deleteaction() {
     char name[15];
-    filename_prompt(name);
+    if (!filename_prompt(name)) return;
     // Only a saved game goes: a note of the same name is the player's own.
-    if (checkgame(name) != LOAD_OK || std::remove(name) != 0) message("Файл не найден!"_cp);
+    if (checkgame(name) != LOAD_OK || std::remove(name) != 0)
+        message("Файл не найден!"_cp);
+    else
+        backend::files_changed();
 }
 
 void spravka() {
@@ -80,6 +87,7 @@ void spravka() {
             outtextxy(0, y, str);
             y += 10;
         }
+    mouse::anywhere(mouse::ENTER);
     getkey();
     f.reset();
     cleardevice();

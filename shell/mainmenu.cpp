@@ -6,6 +6,7 @@
 #include "game/game.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/mouse.h"
 #include "shell/dialog.h"
 #include "shell/shell.h"
 #include "sphere/sphere.h"
@@ -41,6 +42,7 @@ void action(std::int16_t flag, int page) {
     case 3:
         setvisualpage(page);
         printrecords();
+        mouse::anywhere(mouse::ENTER);
         getkey();  // whole, so no scan code waits for the next screen
         cleardevice();
         break;
@@ -52,6 +54,14 @@ void action(std::int16_t flag, int page) {
     default:
         quit(1);
     }
+}
+
+// Each line of the panel, at its largest (selected) and a little around
+// it: the pointer over it selects it, a click chooses it.
+void menu_targets() {
+    mouse::clear();
+    for (int line = 0; line < 6; ++line)
+        mouse::item(345, 26 + 30 * line, 639, 49 + 30 * line, mouse::ENTER, line, true);
 }
 
 }  // namespace
@@ -81,8 +91,14 @@ void mainmenu() {
     for (;;) {
         const int page = frame_page();
         setactivepage(page);
-        if (bioskey(1) != 0) {
+        menu_targets();
+        const bool waiting = bioskey(1) != 0;
+        // The pointer moved over a line: it is selected, as 8 and 2 would.
+        if (const int line = mouse::hovered(); line >= 0) flag = static_cast<std::int16_t>(line);
+        if (waiting) {
             ch = static_cast<std::uint8_t>(bioskey(0) & 0xFF);
+            // A click chooses the line it was made on.
+            if (const int line = mouse::clicked(); line >= 0) flag = static_cast<std::int16_t>(line);
             if (ch == 13)
                 action(flag, page);
             else if (ch == '2')

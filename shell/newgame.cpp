@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
+#include "platform/mouse.h"
 #include "shell/shell.h"
 
 void newgame() {
@@ -26,6 +27,7 @@ void newgame() {
     outtextxy(330, 205, "3 - Сложно"_cp);
 
     for (;;) {
+        for (int n = 1; n <= 3; ++n) mouse::target(330, 174 + 10 * n, 409, 183 + 10 * n, mouse::digit(n));
         // Whole keys, so a scan code never picks a difficulty (Alt+N is "1").
         const int ch = getkey();
         if (ch == '1') { dif = 4; break; }

@@ -104,6 +104,26 @@ inline int glyph_bits(std::string_view text) {
     return n;
 }
 
+// True when some pixel of the rectangle (both corners included) has colour c.
+inline bool any(Screen s, int l, int t, int r, int b, int c) {
+    for (int y = t; y <= b; ++y)
+        for (int x = l; x <= r; ++x)
+            if (px(x, y, s) == c) return true;
+    return false;
+}
+
+// The top of a main-menu line.
+constexpr int line_top(int line) { return 30 + 30 * line; }
+
+// The selected main-menu line, the one drawn at size 2: only it reaches the
+// lower half of its 16 rows. -1 for none, -2 for more than one.
+inline int selected_line(Screen s) {
+    int found = -1;
+    for (int line = 0; line < 6; ++line)
+        if (any(s, 340, line_top(line) + 8, SCREEN_W - 1, line_top(line) + 15, 7)) found = found == -1 ? line : -2;
+    return found;
+}
+
 // ---- keys and runs -----------------------------------------------------------
 
 // A key list: characters as they are, a key without one as X(scan).

@@ -68,6 +68,24 @@ INSTANTIATE_TEST_SUITE_P(
         Typed{"extended_scan_like_control", {'a', X(8), X(13), 'b', 13}, "ab.txt"}),
     [](const auto& info) { return std::string(info.param.what); });
 
+TEST_F(Dialog, EscGivesUpAFileNameAndReadsNoFurther) {
+    for (const std::vector<int>& keys : {std::vector<int>{27, 'z'}, {'a', 'b', 8, 'c', 27, 'z'}}) {
+        support::open_graphics();
+        queue(keys);
+        char buf[16];
+        std::memset(buf, 'x', sizeof buf);
+        EXPECT_FALSE(filename_prompt(buf));
+        EXPECT_STREQ(buf, "") << "no name";
+        EXPECT_EQ(script::keys_left(), 1u);
+    }
+    // Enter still gives the name.
+    support::open_graphics();
+    queue({'a', 13});
+    char buf[16];
+    EXPECT_TRUE(filename_prompt(buf));
+    EXPECT_STREQ(buf, "a.txt");
+}
+
 class DialogNameEntry : public Dialog, public testing::WithParamInterface<Typed> {};
 
 TEST_P(DialogNameEntry, TakesAnyCharacterUpToFourteen) {
@@ -83,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
     Dialog, DialogNameEntry,
     testing::Values(
         Typed{"empty", {13}, ""},
+        // Esc is a character here as it always was: only file names give up.
         Typed{"anything", {'A', '9', ' ', '.', '-', 0x88, 0xA2, 27, 13}, "A9 .-\x88\xA2\x1B"},
         Typed{"fifteenth_ignored",
               {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 'a', 'b', 'c', 'd', 'e', 'f', 13},

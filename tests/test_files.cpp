@@ -139,7 +139,28 @@ TEST_F(Files, DeleteASavedGameAtOnce) {
     script::keys("old\r");
     deleteaction();  // no key waited for
     EXPECT_FALSE(fs::exists("old.txt"));
+    EXPECT_EQ(script::files_changed(), 1u) << "the delete is not written back to lasting storage";
     EXPECT_TRUE(is_other_state());
+}
+
+TEST_F(Files, EscAtTheLoadAndDeletePromptsTouchesNothing) {
+    write_file("old.txt", dos_text(midgame()));
+    for (void (*action)() : {loadaction, deleteaction}) {
+        script::keys("old\x1b");
+        action();  // back at once: no message waits for a key
+        EXPECT_EQ(script::keys_left(), 0u);
+        EXPECT_TRUE(fs::exists("old.txt"));
+        EXPECT_TRUE(is_other_state());
+    }
+}
+
+TEST_F(Files, EscAtThePromptGoesBackToTheMainMenu) {
+    fs::create_directories(drive);
+    script::keys("2\rold\x1b");  // "Загрузить игру", a name, Esc
+    script::stop_after_presents(12);
+    EXPECT_THROW(mainmenu(), script::Stopped);
+    EXPECT_EQ(script::keys_left(), 0u);
+    EXPECT_EQ(support::selected_line(support::shown()), 1) << "the main menu, as it was left";
 }
 
 struct Kept {
@@ -155,6 +176,7 @@ TEST_P(FilesDeleteRefused, NotFoundAndLeftAlone) {
     const std::string before = fs::is_regular_file("keep.txt") ? read_file("keep.txt") : "";
     EXPECT_EQ(run(deleteaction, "keep\r", [] { message_shown("Файл не найден!"_cp); }), 1);
     EXPECT_EQ(fs::exists("keep.txt"), existed);
+    EXPECT_EQ(script::files_changed(), 0u);
     if (fs::is_regular_file("keep.txt")) {
         EXPECT_EQ(read_file("keep.txt"), before);
     }

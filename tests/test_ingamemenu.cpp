@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -164,7 +165,6 @@ INSTANTIATE_TEST_SUITE_P(
         Moves{"back_from_sound_level_on_zvuk", chars("8\r8\r"), 2, 0},
         Moves{"game_level_empty_cells_do_nothing", chars("\r8\r88\r"), 4, 1},
         Moves{"sound_level_empty_cell_does_nothing", chars("8\r88\r"), 4, 2},
-        Moves{"esc_ignored", chars("\x1b\x1b"), 1, 0},
         Moves{"other_keys_ignored", chars("13579q \b"), 1, 0},
         // A scan code is part of its key: the down arrow's 80, and scan codes
         // that equal "8", "2" and Enter, do nothing.
@@ -223,8 +223,20 @@ INSTANTIATE_TEST_SUITE_P(InGameMenu, InGameMenuCloses,
                          testing::Values(Closing{"at_once", "88\r"}, Closing{"from_cell_3_up", "22\r"},
                                          Closing{"after_a_save", "\r\rkept\r88\r88\r"},
                                          Closing{"after_the_sound_level", "8\r\r8\r8\r"},
-                                         Closing{"give_up", "2\r"}, Closing{"give_up_after_levels", "\r88\r2\r"}),
+                                         Closing{"give_up", "2\r"}, Closing{"give_up_after_levels", "\r88\r2\r"},
+                                         Closing{"esc_on_the_top_level", "\x1b"},
+                                         Closing{"esc_on_the_game_level", "\r\x1b"},
+                                         Closing{"esc_on_the_sound_level", "8\r\x1b"},
+                                         Closing{"esc_at_the_save_prompt_then_esc", "\r\rab\x1b\x1b"}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(InGameMenu, EscAtTheSavePromptWritesNothingAndBringsTheGameLevelBack) {
+    support::write_file("ab.txt", "an older save\n");
+    run(chars("\r\rab"), {{[] {}, chars("\x1b")},
+                            {[] { EXPECT_TRUE(menu_is(1, 1)) << "the game level, as after a save"; }, chars("88\r88\r")}});
+    EXPECT_EQ(support::read_file("ab.txt"), "an older save\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no other file";
+}
 
 TEST_F(InGameMenu, SaveTwiceThenTheGameLevelAgain) {
     run(chars("\r\rone\r"),
@@ -274,12 +286,38 @@ std::vector<int> cat(std::initializer_list<std::vector<int>> parts) {
 }
 
 TEST_F(InGameMenu, SoundOfEachKey) {
-    queue(chars("82\x1b\r"));
+    queue(chars("82q\r"));
     queue({X(80)});
     queue(chars("88\r88\r"));  // back and close
     menushka(hod);
     EXPECT_EQ(heard(), cat({NEXT, PREVIOUS, ENTER, NEXT, NEXT, ENTER, NEXT, NEXT, ENTER}));
     EXPECT_EQ(script::tones().back().hz, 0) << "the speaker is off";
+}
+
+TEST_F(InGameMenu, EscLeavesFromEveryLevelWithTheSoundOfVernutsya) {
+    struct Case {
+        const char* what;
+        std::string keys;
+        std::vector<int> sounds;
+    };
+    const std::vector<Case> cases = {
+        {"top level", "\x1b", ENTER},
+        {"game level", "\r\x1b", cat({ENTER, ENTER})},
+        {"sound level, nothing switched", "8\r\x1b", cat({NEXT, ENTER, ENTER})},
+    };
+    for (const Case& c : cases) {
+        support::open_graphics();
+        support::draw_board();
+        hod = 3;
+        soun = 1;
+        script::keys(c.keys);
+        menushka(hod);
+        EXPECT_EQ(heard(), c.sounds) << c.what;
+        EXPECT_EQ(hod, 3) << c.what;
+        EXPECT_EQ(soun, 1) << c.what;
+        EXPECT_TRUE(area_black()) << c.what;
+    }
+    EXPECT_TRUE(fs::is_empty(dir));
 }
 
 TEST_F(InGameMenu, SwitchedOffStillHeardThenSilent) {

@@ -72,6 +72,7 @@ TEST(Keys, PressesBecomeBiosKeys) {
         {"left Alt with a digit or an F-key", {{"Digit1", LALT, "1"}, {"Digit0", LALT, "0"}, {"F10", LALT, ""}, {"F12", LALT, ""}},
          {bios(120, 0), bios(129, 0), bios(113, 0), bios(140, 0)}},
         {"the right Alt types", {{"KeyQ", RALT, "@"}}, {bios(0, '@')}},
+        {"Ctrl with the right Alt is AltGr, which types", {{"KeyQ", {false, true, true}, "@"}}, {bios(0, '@')}},
         {"Ctrl with a letter: its control character", {{"KeyQ", CTRL, "q"}, {"KeyA", CTRL, ""}},
          {bios(16, 17), bios(30, 1)}},
         {"Ctrl with a digit types nothing of its own", {{"Digit1", CTRL, ""}}, {}},

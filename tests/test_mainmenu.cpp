@@ -26,23 +26,9 @@ int pixel(const Image& img, int x, int y) { return img[static_cast<std::size_t>(
 
 Image copy(const ega::Page& page) { return {page.begin(), page.end()}; }
 
-// True when some pixel of the rectangle (both corners included) has colour c.
-bool any(const Image& img, int l, int t, int r, int b, int c) {
-    for (int y = t; y <= b; ++y)
-        for (int x = l; x <= r; ++x)
-            if (pixel(img, x, y) == c) return true;
-    return false;
-}
-
-constexpr int line_top(int line) { return 30 + 30 * line; }
-
-// The line drawn at size 2: only it reaches the lower half of its 16 rows.
-int selected_line(const Image& img) {
-    int found = -1;
-    for (int line = 0; line < 6; ++line)
-        if (any(img, 340, line_top(line) + 8, SCREEN_W - 1, line_top(line) + 15, 7)) found = found == -1 ? line : -2;
-    return found;
-}
+using support::any;
+using support::line_top;
+using support::selected_line;
 
 void start_graphics() {
     support::init_graphics();

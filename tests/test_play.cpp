@@ -154,6 +154,39 @@ TEST_F(Play, KeyWithoutCharacterTakesTheLastBallBack) {
     EXPECT_TRUE(place_empty(242, 320));
 }
 
+TEST_F(Play, BackspaceTakesTheLastBallBackAsDelDoes) {
+    script::keys("12\b");
+    ASSERT_TRUE(play_until_waiting());
+    EXPECT_EQ(ball(194, 320), 1);
+    EXPECT_TRUE(place_empty(218, 320));
+    EXPECT_EQ(fl, 1);
+    EXPECT_TRUE(hint_is("Введите комбинацию"_cp));
+    EXPECT_EQ(heard(), concat({note(1), note(2), removal}));
+    script::keys("\b\b");  // the first empties the row, the second does nothing
+    ASSERT_TRUE(play_until_waiting());
+    EXPECT_TRUE(place_empty(194, 320));
+    EXPECT_EQ(fl, 0);
+    EXPECT_EQ(heard(), concat({note(1), note(2), removal, removal}));
+}
+
+TEST_F(Play, KeysTypedDuringTheLossSoundDoNotSkipTheSecret) {
+    // Given up, and keys and a click typed ahead while the dirge plays.
+    script::keys("\x1b"
+                 "888\r");
+    script::keys("xy\r");
+    script::tap(300, 200);
+    int waits = 0;
+    script::on_wait([&] {
+        ++waits;
+        EXPECT_EQ(script::now_ms() - script::tones().back().start_ms, 0u) << "the dirge is over";
+        for (int i = 0; i < dif; ++i) EXPECT_EQ(ball(430 + 24 * i, 325), mcomb[i]) << "the secret, shown";
+        script::key('z');  // the key that ends it
+    });
+    EXPECT_NO_THROW(pole());
+    EXPECT_EQ(waits, 1) << "the final wait waited";
+    EXPECT_EQ(script::keys_left(), 0u);
+}
+
 TEST_F(Play, FullRowLosesItsLastBallAndTheHintReturns) {
     script::keys("1234");
     script::ext(72);  // an arrow removes a ball as well
@@ -389,10 +422,14 @@ TEST_F(Play, StateAfterTheLastRowGoesStraightToTheLoss) {
 }
 
 TEST_F(Play, LastKeyWithoutCharacterIsOneKey) {
-    // Its scan code would otherwise be read by the next screen.
+    // Its scan code would otherwise be read by the next screen. Typed at
+    // the final wait: what comes before it is dropped.
     submitted(15);
-    script::ext(83);
-    script::key('z');
+    script::on_wait([] {
+        script::on_wait(nullptr);
+        script::ext(83);
+        script::key('z');
+    });
     EXPECT_NO_THROW(pole());
     EXPECT_EQ(script::keys_left(), 1u);
     EXPECT_EQ(getch(), 'z');

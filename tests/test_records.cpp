@@ -190,6 +190,7 @@ TEST_F(Records, ScoreThatOnlyEqualsTheLastLeavesTheFileAlone) {
     EXPECT_EQ(st1.st_mtim.tv_nsec, st0.st_mtim.tv_nsec);
     EXPECT_TRUE(strays().empty());
     EXPECT_TRUE(text_at(250, 10, "Лучшие достижения:"_cp, 12));
+    EXPECT_EQ(script::files_changed(), 0u);
 }
 
 TEST_F(Records, FileBytesAfterAWin) {
@@ -213,6 +214,7 @@ TEST_F(Records, FileBytesAfterAWin) {
     EXPECT_EQ(b, want);
     EXPECT_EQ(b[1 * 17 + 15], 0xEE);
     EXPECT_EQ(b[1 * 17 + 16], 0x02);
+    EXPECT_EQ(script::files_changed(), 1u) << "the table is not written back to lasting storage";
 }
 
 TEST_F(Records, ShortFileFillsAsFarAsItReaches) {

@@ -109,6 +109,7 @@ TEST_F(Save, FreshGameFileText) {
     want += "0\n3\n1\n4\n1\n5\n2\n0\n0\n0\n0\n0\n0\n0\n4\n1\n";
     EXPECT_EQ(read_file("fresh.txt"), want);
     EXPECT_EQ(files_in(dir), (std::set<std::string>{"fresh.txt"})) << "a temporary file was left";
+    EXPECT_EQ(script::files_changed(), 1u) << "the save is not written back to lasting storage";
     // Like any file the player makes: not private to the owner.
     const mode_t mask = umask(0);
     umask(mask);
@@ -330,6 +331,7 @@ TEST_P(SaveWriteFails, ToldAndNothingLost) {
     EXPECT_EQ(state(), midgame());
     EXPECT_EQ(read_file("keep.txt"), saved_text(other_game()));
     EXPECT_EQ(files_in(dir), (std::set<std::string>{"keep.txt"}));
+    EXPECT_EQ(script::files_changed(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -366,5 +368,23 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 [] {}}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// A browser keeps files in memory and writes them back to its storage; when
+// that fails the save would not outlive the page, and the player is told.
+TEST_F(Save, StorageThatFailsIsAWriteError) {
+    set_state(midgame());
+    script::fail_storage();
+    int waits = 0;
+    script::on_wait([&] {
+        if (++waits == 1) {
+            EXPECT_TRUE(text_at(434, 316, "Ошибка записи!"_cp, 14));
+        }
+        script::key(' ');
+    });
+    script::keys("lost\r");
+    fsave();
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(state(), midgame());
+}
 
 }  // namespace

@@ -54,8 +54,11 @@ start_xserver() {
     return 1
 }
 
-start_game() {  # sets GAME_PID and WID; the game's output goes to $WORK/game.*
-    "${GAME[@]}" --scale 1 >"$WORK/game.out" 2>"$WORK/game.err" &
+# Sets GAME_PID and WID; GAME_ARGS, when set, replace --scale 1. The game's
+# output goes to $WORK/game.out and game.err.
+start_game() {
+    # shellcheck disable=SC2086
+    "${GAME[@]}" ${GAME_ARGS---scale 1} >"$WORK/game.out" 2>"$WORK/game.err" &
     GAME_PID=$!
     WID=""
     for _ in $(seq 1000); do

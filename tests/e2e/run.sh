@@ -1,7 +1,10 @@
 #!/bin/bash
 # The real game in a real X server (Xvfb): the command line, the start-up
 # failure without a display, the main screen's pixels, the menu keys and the
-# way out; the speaker; a game played, saved, loaded; the help page.
+# way out; the speaker; a game played, saved, loaded; a game played with the
+# mouse; the window's default size; the pointer hidden in full screen; the
+# help page; the game under Wayland (weston on that X server); Alt+Enter with
+# no window manager and under one (openbox).
 #   run.sh path/to/razgadka
 set -u
 
@@ -14,8 +17,13 @@ FONT=$(dirname "$BIN")/generated/font_cp866.inc
 [ -f "$FONT" ] || FONT=$HERE/../../assets/font/alt-8x8.psf.gz
 # shellcheck source=tests/e2e/lib.sh
 . "$HERE/lib.sh"
+WESTON_PID=""
+WM_PID=""
 
 cleanup() {
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "$WESTON_PID" ] && kill "$WESTON_PID" 2>/dev/null
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
     stop_all
     rm -rf "$WORK"
 }
@@ -30,6 +38,8 @@ cd "$WORK/cwd" || exit 1
 "$BIN" --help >"$WORK/out" 2>&1
 check "--help exits 0 and prints the usage" [ $? -eq 0 ] 
 check "--help names --scale and --fullscreen" grep -q -- "--scale.*--fullscreen" "$WORK/out"
+check "--help names --numbers and tells of the mouse" \
+    sh -c 'grep -q -- "--numbers" "$1" && grep -qi "mouse" "$1"' sh "$WORK/out"
 "$BIN" --version >"$WORK/out" 2>&1
 check "--version exits 0" [ $? -eq 0 ]
 check "--version prints 'razgadka <version>'" grep -qx "razgadka [0-9][0-9.]*" "$WORK/out"
@@ -117,6 +127,64 @@ last_key q
 ends_with_1 "q in the loaded game"
 check "loading leaves the saved game as it was" cmp -s "$SAVE.txt" "$WORK/saved.copy"
 
+# ---- the mouse (at scale 1 window pixels are page pixels) ----
+# A click waits with the keys and becomes one when the game reads it, by the
+# screen then waiting. The buffer holds 15, and the balls' sounds take their
+# time, so the clicks go in small batches.
+echo "-- the mouse: hover, a menu line, the difficulty, balls, the menus, the hint"
+click() { xdotool mousemove --window "$WID" "$1" "$2" click "${3:-1}"; }
+start_game
+screen 0
+xdotool mousemove --window "$WID" 420 93  # over "Удалить игру"
+screen 2
+click 420 34  # "Новая игра"
+click 350 188  # "1 - Легко": read by the screen that it lands on, whenever it comes
+board --row 0: --hint "Введите комбинацию" --menu-black || FAILED=1
+click 450 100  # palette ball 1
+board --row 0:1 || FAILED=1
+click 485 124  # the label "- 2"
+click 450 142  # ball 3
+board --row 0:123 || FAILED=1
+click 100 100 3  # a right click: the in-game menu
+board --row 0:123 --menu 0:1 || FAILED=1
+click 530 333  # "Вернуться"
+board --row 0:123 --menu-black || FAILED=1
+click 242 320  # the row's last ball: it goes
+board --row 0:12 --hint "Введите комбинацию" || FAILED=1
+click 450 142
+click 450 163
+board --row 0:1234 --hint "Нажмите Enter..." || FAILED=1
+click 490 27  # the hint line: the row is scored
+board --row 0:1234 --counter 2 || FAILED=1
+last_key q
+ends_with_1 "q after a game played with the mouse"
+
+echo "-- no --scale: the window on a 1600x1000 screen is 1280x700 (scale 2)"
+GAME_ARGS="" start_game
+geometry=""
+for _ in $(seq 100); do
+    geometry=$(xdotool getwindowgeometry --shell "$WID" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' ')
+    [ "$geometry" = "WIDTH=1280 HEIGHT=700 " ] && break
+    sleep 0.02
+done
+check "the default window is 1280x700 (got $geometry)" [ "$geometry" = "WIDTH=1280 HEIGHT=700 " ]
+last_key Escape
+kill "$GAME_PID"
+wait "$GAME_PID" 2>/dev/null
+GAME_PID=""
+
+echo "-- the pointer: shown in a window; in full screen hidden after 2 s still, shown on a move"
+pointer() { "$PY" "$HERE/cursor.py" "$@"; }
+start_game
+xdotool mousemove --window "$WID" 320 175
+check "the pointer shows over the window" pointer shown 2
+sleep 2.5
+check "in a window it stays shown when still" pointer shown 0
+kill "$GAME_PID"
+wait "$GAME_PID" 2>/dev/null
+GAME_PID=""
+# In full screen: under the window manager, below, which carries it out.
+
 echo "-- the help page"
 rm -f "$RAZGADKA_DRIVE_A/help.txt"
 start_game
@@ -134,6 +202,111 @@ keys 2
 screen 5
 last_key Return
 ends_with_1 "Enter on 'Выход' after the help page"
+
+# ---- Alt+Enter with no window manager ----
+# Nobody carries the switch out: the window keeps its size, and the page
+# stays in it, drawn whole, however often it is asked.
+echo "-- Alt+Enter with no window manager, twice: the page stays in the window"
+start_game
+screen 0
+keys alt+Return
+screen 0
+keys alt+Return
+screen 0
+keys 8
+screen 5
+last_key Return
+ends_with_1 "Enter on 'Выход' after Alt+Enter"
+echo "-- --fullscreen with no window manager: the page in the window"
+GAME_ARGS="--scale 1 --fullscreen" start_game
+screen 0
+keys 8
+last_key Return
+ends_with_1 "Enter on 'Выход' after --fullscreen"
+
+# ---- Wayland: weston, on this X server ----
+echo "-- under Wayland (weston): the page is shown"
+if command -v weston >/dev/null; then
+    export XDG_RUNTIME_DIR="$WORK/xdg"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    weston --backend=x11-backend.so --use-pixman --socket=razgadka-e2e --width=800 --height=500 \
+        --idle-time=0 >"$WORK/weston.log" 2>&1 &
+    WESTON_PID=$!
+    OUTPUT=""
+    for _ in $(seq 250); do
+        OUTPUT=$(xdotool search --classname '^weston' 2>/dev/null | head -n 1)
+        [ -n "$OUTPUT" ] && [ -S "$XDG_RUNTIME_DIR/razgadka-e2e" ] && break
+        kill -0 "$WESTON_PID" 2>/dev/null || break
+        sleep 0.02
+    done
+    if [ -z "$OUTPUT" ]; then
+        fail "weston starts"
+        cat "$WORK/weston.log"
+    else
+        WAYLAND_DISPLAY=razgadka-e2e SDL_VIDEODRIVER=wayland "$BIN" --scale 1 >"$WORK/game.out" 2>&1 &
+        GAME_PID=$!
+        "$PY" "$HERE/shown.py" "$OUTPUT" 10 || FAILED=1
+        kill "$GAME_PID"
+        wait "$GAME_PID" 2>/dev/null
+        GAME_PID=""
+        # A window without a surface to draw the page into (the hint that
+        # turns the renderer off leaves Wayland without one) is graphics that
+        # did not start, not a window black for ever.
+        echo "-- under Wayland with no window surface: the graphics error"
+        WAYLAND_DISPLAY=razgadka-e2e SDL_VIDEODRIVER=wayland SDL_FRAMEBUFFER_ACCELERATION=0 \
+            timeout 20 "$BIN" --scale 1 </dev/null >"$WORK/out" 2>"$WORK/err"
+        status=$?
+        check "no window surface: exit status 1" [ "$status" -eq 1 ]
+        check "no window surface: 'Graphics error: <reason>' on a line of its own" \
+            grep -qx "Graphics error: ..*" "$WORK/out"
+    fi
+    kill "$WESTON_PID"
+    wait "$WESTON_PID" 2>/dev/null
+    WESTON_PID=""
+    unset XDG_RUNTIME_DIR
+else
+    fail "weston is not installed"
+fi
+
+# ---- Alt+Enter under a window manager ----
+echo "-- Alt+Enter under openbox: full screen at the largest whole scale, and back"
+if command -v openbox >/dev/null; then
+    openbox >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 250); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        kill -0 "$WM_PID" 2>/dev/null || break
+        sleep 0.02
+    done
+    start_game
+    screen 0
+    keys alt+Return
+    # The 1600x1000 screen takes the page at scale 2, from (160, 150).
+    "$PY" "$HERE/mainscreen.py" "$WID" 0 5 2 160 150 || FAILED=1
+    keys alt+Return
+    screen 0
+    keys 8
+    screen 5
+    last_key Return
+    ends_with_1 "Enter on 'Выход' after full screen and back"
+    echo "-- the pointer in full screen: hidden after 2 s still, shown on a move"
+    GAME_ARGS="--scale 1 --fullscreen" start_game
+    xdotool mousemove --window "$WID" 320 175
+    check "full screen: the pointer shows after a move" pointer shown 2
+    hidden_after=$(pointer hidden 4)
+    check "full screen: hidden after 2 s without movement (${hidden_after} s)" \
+        "$PY" -c 'import sys; sys.exit(not 1.7 <= float(sys.argv[1]) <= 3)' "$hidden_after"
+    xdotool mousemove --window "$WID" 330 180
+    check "full screen: shown again when it moves" pointer shown 2
+    kill "$GAME_PID"
+    wait "$GAME_PID" 2>/dev/null
+    GAME_PID=""
+    kill "$WM_PID"
+    wait "$WM_PID" 2>/dev/null
+    WM_PID=""
+else
+    fail "openbox is not installed"
+fi
 
 if [ "$FAILED" -ne 0 ]; then
     echo "e2e: FAILED"

@@ -1,13 +1,15 @@
 """Reading the game's window the way a player sees it: exact pixels.
 
 Standard library only; the window is captured with xwd and turned into a
-binary PPM by ImageMagick.
+binary PPM by ImageMagick. The browser test passes a URL in place of the
+window: it serves the page's pixels as a PPM.
 """
 
 import gzip
 import re
 import subprocess
 import time
+import urllib.request
 
 CONVERT = "convert-im6.q16"
 
@@ -63,6 +65,12 @@ def parse_ppm(data):
 
 def grab(wid):
     """The window's pixels, or None when it cannot be read (yet)."""
+    if str(wid).startswith("http://"):
+        try:
+            with urllib.request.urlopen(wid, timeout=10) as r:
+                return parse_ppm(r.read())
+        except (OSError, ValueError):
+            return None
     try:
         xwd = subprocess.run(["xwd", "-id", str(wid), "-silent"], capture_output=True, timeout=10)
         if xwd.returncode != 0 or not xwd.stdout:

@@ -2,7 +2,8 @@
 // menu, new games, the in-game menu, saves and loads in a folder of their
 // own, wins into the records table and losses. Each byte is a key; a zero
 // byte and the byte after it are a key without a character with that scan
-// code. Once a game has begun, the game state keeps every rule of the game
+// code, but for 0 255 x y, a click at (x, y), and 0 254 x y, a right click
+// (no key has those scan codes). Once a game has begun, the game state keeps every rule of the game
 // between any two keys. The program's own exit ends an input, and so does
 // the end of the keys.
 #include <unistd.h>
@@ -18,6 +19,8 @@
 #include "tests/fuzz/invariants.h"
 
 namespace {
+
+constexpr std::uint8_t CLICK = 255, RIGHT_CLICK = 254;
 
 // Everything a run starts from: no game yet, as at program start.
 void fresh_state() {
@@ -46,10 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fresh_state();
     script::reset();
     for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] == 0 && i + 1 < size)
+        if (data[i] == 0 && i + 3 < size && (data[i + 1] == CLICK || data[i + 1] == RIGHT_CLICK)) {
+            // Two bytes of position, spread over the page and a little
+            // beyond it on every side.
+            const int x = data[i + 2] * 720 / 256 - 40, y = data[i + 3] * 430 / 256 - 40;
+            data[i + 1] == CLICK ? script::click(x, y) : script::right_click(x, y);
+            i += 3;
+        } else if (data[i] == 0 && i + 1 < size) {
             script::ext(data[++i]);
-        else
+        } else {
             script::key(data[i]);
+        }
     }
 
     bool begun = false;

@@ -1,0 +1,96 @@
+// The game's backend in the browser: start-up, waiting and the way out. The
+// canvas is in web_window.cpp, keys in web_input.cpp, the speaker in
+// web_sound.cpp and the files that outlive the page in web_files.cpp.
+//
+// The game blocks (a key, a delay) as it did under DOS; under ASYNCIFY each
+// wait hands the browser back its event loop until the wait is over.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/backend.h"
+#include "platform/web_backend.h"
+
+namespace {
+
+using namespace web_backend;
+
+bool opened = false;
+
+}  // namespace
+
+namespace backend {
+
+void configure(int, char**) {
+    mount_files();
+    listen_to_keys();
+    start_sound_on_first_gesture();
+}
+
+bool open(std::string& reason) {
+    if (opened) return true;
+    if (!canvas_open()) {
+        reason = "no canvas (the browser gives no 2D drawing)";
+        return false;
+    }
+    opened = true;
+    return true;
+}
+
+bool is_open() { return opened; }
+
+void present(const std::uint8_t* indices) {
+    if (indices) paint(indices, false);
+}
+
+bool key_waiting() { return !keyboard.empty(); }
+
+std::uint16_t next_key() {
+    while (keyboard.empty()) wait_for_key(-1);
+    return keyboard.pop();
+}
+
+void sleep(int ms) {
+    sound_advance(std::max(ms, 0));
+    // Until the timeline's point, which rounding never moves: a wait that
+    // woke early sleeps the rest.
+    for (;;) {
+        const double left = sound_timeline_ms() - emscripten_get_now();
+        if (left <= 0) break;
+        emscripten_sleep(static_cast<unsigned>(std::ceil(left)));
+    }
+}
+
+std::uint64_t ticks() { return static_cast<std::uint64_t>(emscripten_get_now()); }
+
+std::uint64_t seed_clock() {
+    const auto wall = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(wall).count()) ^
+           (static_cast<std::uint64_t>(emscripten_get_now() * 1e6) << 17);
+}
+
+bool files_changed() { return write_back_files(); }
+
+void quit(int) {
+    // A page cannot close itself: it says the game is over instead of
+    // freezing on the last screen.
+    tone(0);
+    ended = true;
+    files_done();
+    show_line("Игра окончена. Обновите страницу, чтобы начать заново.");
+    std::fflush(nullptr);
+    // The console shows a line once it ends; the last one ("Press any key
+    // to halt:") never does.
+    EM_ASM({
+        var out = FS.getStream(1);
+        if (out && out.tty) out.tty.ops.flush(out.tty);
+    });
+    // The runtime stays, so the browser's events find it alive; nothing of
+    // the game runs again.
+    emscripten_exit_with_live_runtime();
+}
+
+}  // namespace backend

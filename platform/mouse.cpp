@@ -1,0 +1,138 @@
+#include "platform/mouse.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdlib>
+
+#include "platform/present.h"
+
+namespace mouse {
+
+namespace {
+
+struct Target {
+    int left, top, right, bottom, key, n;
+    bool hover;
+    bool holds(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+// The busiest screen, a game, has eleven.
+constexpr std::size_t MAX_TARGETS = 16;
+std::array<Target, MAX_TARGETS> targets;
+std::size_t count = 0;
+int anywhere_key = -1;
+int right_key = -1;
+
+int hovered_n = -1;
+int clicked_n = -1;
+
+}  // namespace
+
+void clear() {
+    count = 0;
+    anywhere_key = -1;
+    right_key = -1;
+}
+
+void item(int left, int top, int right, int bottom, int key, int n, bool hover) {
+    if (count == MAX_TARGETS) return;
+    targets[count++] = {left, top, right, bottom, key, n, hover};
+}
+
+void target(int left, int top, int right, int bottom, int key) { item(left, top, right, bottom, key, -1, false); }
+
+void anywhere(int key) { anywhere_key = key; }
+
+void right(int key) { right_key = key; }
+
+int hovered() {
+    const int n = hovered_n;
+    hovered_n = -1;
+    return n;
+}
+
+int clicked() { return clicked_n; }
+
+int key_at(int x, int y, Button b, int& n, bool* claimed) {
+    n = -1;
+    if (claimed) *claimed = false;
+    if (b == Button::right) return right_key >= 0 ? right_key : anywhere_key;
+    for (std::size_t i = 0; i < count; ++i)
+        if (targets[i].holds(x, y)) {
+            n = targets[i].n;
+            if (claimed) *claimed = true;
+            return targets[i].key;
+        }
+    return anywhere_key;
+}
+
+void moved(int x, int y) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (targets[i].hover && targets[i].holds(x, y)) {
+            hovered_n = targets[i].n;
+            return;
+        }
+}
+
+void taken(int n) {
+    clicked_n = n;
+    clear();
+}
+
+Point to_page(int window_x, int window_y, int surface_w, int surface_h) {
+    const present::Placement at = present::fit(surface_w, surface_h);
+    // Rounded down, so the pixels left of and above the page are negative.
+    const auto page = [&](int v, int origin) {
+        const int d = v - origin;
+        return d >= 0 ? d / at.scale : -((-d + at.scale - 1) / at.scale);
+    };
+    return {page(window_x, at.x), page(window_y, at.y)};
+}
+
+bool Clicks::fresh(int x, int y, std::uint64_t now_ms) {
+    const bool second = any_ && now_ms - at_ < DOUBLE_MS && std::abs(x - x_) <= NEAR && std::abs(y - y_) <= NEAR;
+    // A third click soon after is the first of a new pair.
+    any_ = !second;
+    x_ = x;
+    y_ = y;
+    at_ = now_ms;
+    return !second;
+}
+
+void Touch::down(int x, int y, std::uint64_t now_ms) {
+    down_ = true;
+    spent_ = false;
+    x_ = x;
+    y_ = y;
+    at_ = now_ms;
+}
+
+void Touch::move(int x, int y) {
+    if (down_ && (std::abs(x - x_) > SLOP || std::abs(y - y_) > SLOP)) spent_ = true;
+}
+
+bool Touch::up(std::uint64_t now_ms, Button& b) {
+    if (!down_) return false;
+    down_ = false;
+    if (spent_) return false;
+    b = now_ms - at_ >= LONG_PRESS_MS ? Button::right : Button::left;
+    return true;
+}
+
+bool Touch::held(std::uint64_t now_ms) {
+    if (!down_ || spent_ || now_ms - at_ < LONG_PRESS_MS) return false;
+    spent_ = true;
+    return true;
+}
+
+int Touch::due(std::uint64_t now_ms) const {
+    if (!down_ || spent_) return -1;
+    return now_ms - at_ >= LONG_PRESS_MS ? 0 : static_cast<int>(at_ + LONG_PRESS_MS - now_ms);
+}
+
+int Cursor::due(std::uint64_t now_ms, bool fullscreen) const {
+    if (!visible(now_ms, fullscreen)) return -1;
+    return fullscreen ? static_cast<int>(at_ + HIDE_MS - now_ms) : -1;
+}
+
+}  // namespace mouse

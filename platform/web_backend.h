@@ -1,0 +1,53 @@
+// What the browser backend's files share: the keyboard, the canvas, the
+// speaker and the files that outlive the page. Only the web_*.cpp files and
+// backend_web.cpp include it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/keys.h"
+
+namespace web_backend {
+
+inline keys::Keyboard keyboard;
+// Set once the game has ended: the page then shows the ending line and
+// leaves every key to the browser.
+inline bool ended = false;
+
+// ---- the canvas (web_window.cpp) ----
+
+bool canvas_open();
+// Draws the page on the canvas: the whole of it, or the rectangle that changed.
+void paint(const std::uint8_t* indices, bool whole);
+void toggle_fullscreen();
+// A black screen with one line of text (UTF-8, within code page 866) in the
+// game's font, centred; without a canvas, the page's hint line says it.
+void show_line(std::string_view utf8);
+
+// ---- keys (web_input.cpp) ----
+
+void listen_to_keys();
+// Sleeps until a key comes or `ms` pass (-1: until a key comes).
+void wait_for_key(int ms);
+// Wakes a game sleeping in wait_for_key(): a key was put in `keyboard`.
+void key_arrived();
+
+// ---- the speaker (web_sound.cpp) ----
+
+// Sound may start only after the player's first key or click.
+void start_sound_on_first_gesture();
+// The timeline's place, in wall-clock milliseconds; sleep() waits until it.
+double sound_timeline_ms();
+void sound_advance(int ms);
+
+// ---- files that outlive the page (web_files.cpp) ----
+
+// Mounts the drive-A folder and the saved-games folder from the browser's
+// storage and reads them in; the saved-games folder becomes the current one.
+void mount_files();
+bool write_back_files();
+// The game has ended: another page of it may start.
+void files_done();
+
+}  // namespace web_backend

@@ -1,0 +1,122 @@
+// The canvas: 640x350 pixels that the page scales by whole numbers (its
+// own script, platform/web/index.html, fits it to the window); only what
+// changed is put on it. And the full-screen switch.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/cp866.h"
+#include "platform/graphics.h"
+#include "platform/palette.h"
+#include "platform/present.h"
+#include "platform/web_backend.h"
+
+namespace {
+
+using present::PAGE_H;
+using present::PAGE_W;
+
+// clang-format off
+EM_JS(int, js_canvas_open, (), {
+    var canvas = Module['canvas'];
+    var ctx = canvas && canvas.getContext('2d', {alpha: false});
+    if (!ctx) return 0;
+    canvas.width = 640;
+    canvas.height = 350;
+    Module['razCanvas'] = ctx;
+    return 1;
+});
+
+// The pixels stay in the program's memory; the image is a view of them.
+EM_JS(void, js_put, (const void* rgba, int x, int y, int w, int h), {
+    var ctx = Module['razCanvas'];
+    if (!Module['razImage'])
+        Module['razImage'] = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 350 * 4), 640, 350);
+    ctx.putImageData(Module['razImage'], 0, 0, x, y, w, h);
+    // When the page first showed the game: the test and the benchmark read it.
+    if (Module['firstFrameAt'] === undefined) Module['firstFrameAt'] = performance.now();
+});
+
+EM_JS(void, js_hint, (const char* utf8, int n), {
+    var hint = document.getElementById('hint');
+    if (!hint) return;
+    hint.dataset.fixed = '1';
+    hint.textContent = UTF8ToString(utf8, n);
+    hint.hidden = false;
+});
+
+EM_JS(void, js_toggle_fullscreen, (), {
+    if (document.fullscreenElement) {
+        document.exitFullscreen();
+    } else {
+        var page = document.documentElement;
+        if (page.requestFullscreen) page.requestFullscreen().catch(function() {});
+    }
+});
+// clang-format on
+
+std::array<std::uint8_t, PAGE_W * PAGE_H> shown{};
+std::array<std::uint8_t, PAGE_W * PAGE_H * 4> rgba{};
+bool have_shown = false;
+
+// Bytes R, G, B, A in that order: a little-endian word.
+present::Colours canvas_colours() {
+    present::Colours c{};
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        const std::uint32_t rgb = EGA_PALETTE[i];
+        c[i] = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16);
+    }
+    return c;
+}
+const present::Colours colours = canvas_colours();
+
+}  // namespace
+
+namespace web_backend {
+
+bool canvas_open() { return js_canvas_open() != 0; }
+
+void paint(const std::uint8_t* indices, bool whole) {
+    const present::Rect area =
+        have_shown && !whole ? present::changed(shown.data(), indices) : present::WHOLE_PAGE;
+    if (area.empty()) return;
+    for (int y = area.y; y < area.y + area.h; ++y) {  // outside it the pages agree
+        const std::size_t at = static_cast<std::size_t>(y) * PAGE_W + area.x;
+        std::memcpy(shown.data() + at, indices + at, static_cast<std::size_t>(area.w));
+    }
+    have_shown = true;
+    const present::Surface canvas{rgba.data(), PAGE_W * 4, PAGE_W, PAGE_H, 4};
+    present::draw(shown.data(), area, colours, {1, 0, 0}, canvas);
+    js_put(rgba.data(), area.x, area.y, area.w, area.h);
+}
+
+void toggle_fullscreen() { js_toggle_fullscreen(); }
+
+void show_line(std::string_view utf8) {
+    if (!canvas_open()) {  // the end of a graphics failure: the page's hint line says it
+        js_hint(utf8.data(), static_cast<int>(utf8.size()));
+        return;
+    }
+    std::array<std::uint8_t, PAGE_W * PAGE_H> page{};
+    std::string text;
+    for (const char* p = utf8.data(); p < utf8.data() + utf8.size();)
+        if (const long u = cp866::next_utf8(p, utf8.data() + utf8.size()); u >= 0)
+            text += static_cast<char>(cp866::from_unicode(static_cast<unsigned>(u)));
+    const auto& glyphs = ega::font();
+    const int n = static_cast<int>(text.size());
+    const int left = std::max(0, (PAGE_W - 8 * n) / 2), top = (PAGE_H - 8) / 2;
+    for (int i = 0; i < n && left + 8 * i + 8 <= PAGE_W; ++i)
+        for (int row = 0; row < 8; ++row) {
+            const std::uint8_t bits = glyphs[static_cast<unsigned char>(text[i]) * 8u + static_cast<unsigned>(row)];
+            for (int col = 0; col < 8; ++col)
+                if (bits & (0x80 >> col))
+                    page[static_cast<std::size_t>(top + row) * PAGE_W + static_cast<std::size_t>(left + 8 * i + col)] = 7;
+        }
+    paint(page.data(), true);
+}
+
+}  // namespace web_backend

@@ -1,0 +1,260 @@
+// The mouse without a window system: the targets a screen registers and the
+// keys clicks give there, clicks waiting in line with the keys, window
+// positions on the page, double clicks, a finger's tap and long press, the
+// pointer hidden in full screen, and the window's default scale.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/mouse.h"
+#include "platform/present.h"
+
+namespace {
+
+using keys::bios;
+using mouse::Button;
+
+class Mouse : public testing::Test {
+protected:
+    void SetUp() override { forget(); }
+    void TearDown() override { forget(); }
+    static void forget() {
+        mouse::taken(-1);
+        mouse::hovered();
+    }
+    static int key_at(int x, int y, Button b = Button::left) {
+        int n = -1;
+        return mouse::key_at(x, y, b, n);
+    }
+};
+
+TEST_F(Mouse, TheKeyOfAClickByWhereItLands) {
+    mouse::target(10, 20, 30, 40, 'a');
+    mouse::target(25, 20, 60, 40, 'b');  // overlapping: the first registered wins
+    mouse::item(100, 100, 120, 110, mouse::ENTER, 3, false);
+    struct Case {
+        const char* what;
+        int x, y;
+        Button b;
+        int key;
+    };
+    const std::vector<Case> cases = {
+        {"inside", 15, 30, Button::left, 'a'},
+        {"top-left corner", 10, 20, Button::left, 'a'},
+        {"bottom-right corner", 30, 40, Button::left, 'a'},
+        {"just left of it", 9, 30, Button::left, -1},
+        {"just below it", 15, 41, Button::left, -1},
+        {"where two overlap", 27, 30, Button::left, 'a'},
+        {"the second one", 50, 30, Button::left, 'b'},
+        {"an item", 110, 105, Button::left, mouse::ENTER},
+        {"off the page", -5, 30, Button::left, -1},
+        {"a right click, none registered", 15, 30, Button::right, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(key_at(c.x, c.y, c.b), c.key) << c.what;
+
+    int n = -1;
+    EXPECT_EQ(mouse::key_at(110, 105, Button::left, n), mouse::ENTER);
+    EXPECT_EQ(n, 3) << "the item a click names";
+    EXPECT_EQ(mouse::key_at(15, 30, Button::left, n), 'a');
+    EXPECT_EQ(n, -1) << "a plain target names none";
+}
+
+TEST_F(Mouse, AnywhereAndTheRightButton) {
+    mouse::anywhere(mouse::ENTER);
+    EXPECT_EQ(key_at(5, 5), mouse::ENTER);
+    EXPECT_EQ(key_at(-40, 900), mouse::ENTER) << "the borders round the page too";
+    EXPECT_EQ(key_at(5, 5, Button::right), mouse::ENTER) << "any click goes on";
+    mouse::target(0, 0, 9, 9, 'x');
+    EXPECT_EQ(key_at(5, 5), 'x') << "a target before anywhere";
+    mouse::right(mouse::ESC);
+    EXPECT_EQ(key_at(5, 5, Button::right), mouse::ESC) << "the right button's own key anywhere";
+    mouse::clear();
+    EXPECT_EQ(key_at(5, 5), -1);
+    EXPECT_EQ(key_at(5, 5, Button::right), -1);
+}
+
+TEST_F(Mouse, HoverAndClickTellOfTheirItems) {
+    mouse::item(0, 0, 99, 9, mouse::ENTER, 0, true);
+    mouse::item(0, 10, 99, 19, mouse::ENTER, 1, true);
+    mouse::item(0, 20, 99, 29, mouse::ENTER, 2, false);  // clicks only
+    EXPECT_EQ(mouse::hovered(), -1) << "nothing until the pointer moves";
+    mouse::moved(50, 15);
+    mouse::moved(50, 5);
+    EXPECT_EQ(mouse::hovered(), 0) << "the last item moved over";
+    EXPECT_EQ(mouse::hovered(), -1) << "told once";
+    mouse::moved(50, 25);
+    mouse::moved(50, 200);
+    EXPECT_EQ(mouse::hovered(), -1) << "an item without hover, and empty space, tell nothing";
+    mouse::moved(50, 12);
+    mouse::moved(50, 200);
+    EXPECT_EQ(mouse::hovered(), 1) << "moving off again does not take it back";
+
+    mouse::taken(2);
+    EXPECT_EQ(mouse::clicked(), 2);
+    EXPECT_EQ(key_at(50, 5), -1) << "taking a key ends the screen's targets";
+    mouse::taken(-1);
+    EXPECT_EQ(mouse::clicked(), -1) << "a typed key tells of no item";
+}
+
+TEST_F(Mouse, ClicksWaitInLineWithKeysAndBecomeKeysWhenRead) {
+    keys::Keyboard kb;
+    kb.push(bios(2, '1'));
+    kb.click(15, 15, false);
+    kb.click(500, 500, false);  // lands on nothing
+    kb.click(1, 1, true);
+    kb.push(bios(3, '2'));
+    // Only now does a screen wait: its targets decide.
+    mouse::item(10, 10, 20, 20, mouse::ENTER, 4, false);
+    mouse::right(mouse::ESC);
+    std::vector<std::uint16_t> got;
+    std::vector<int> items;
+    while (!kb.empty()) {
+        got.push_back(kb.pop());
+        items.push_back(mouse::clicked());
+        // Each key ends its screen; the next screen here is the same one.
+        mouse::item(10, 10, 20, 20, mouse::ENTER, 4, false);
+        mouse::right(mouse::ESC);
+    }
+    EXPECT_EQ(got, (std::vector<std::uint16_t>{bios(2, '1'), mouse::ENTER, mouse::ESC, bios(3, '2')}));
+    EXPECT_EQ(items, (std::vector<int>{-1, 4, -1, -1}));
+}
+
+TEST_F(Mouse, ClickOnAScreenWithoutTargetsIsDropped) {
+    keys::Keyboard kb;
+    kb.click(15, 15, false);
+    kb.click(15, 15, true);
+    EXPECT_TRUE(kb.empty());
+    EXPECT_EQ(kb.size(), 0u);
+}
+
+TEST_F(Mouse, ClicksShareTheFifteenKeyBuffer) {
+    keys::Keyboard kb;
+    mouse::anywhere(mouse::ENTER);
+    for (int i = 0; i < 10; ++i) kb.push(bios(2, '1'));
+    for (int i = 0; i < 10; ++i) kb.click(i, 0, false);
+    EXPECT_EQ(kb.size(), keys::MAX_WAITING);
+    int enters = 0;
+    while (!kb.empty()) {
+        enters += kb.pop() == mouse::ENTER;
+        mouse::anywhere(mouse::ENTER);
+    }
+    EXPECT_EQ(enters, 5) << "the clicks past the fifteenth are dropped";
+}
+
+TEST(MousePage, WindowPositionsOnThePage) {
+    struct Case {
+        const char* what;
+        int wx, wy, sw, sh;
+        mouse::Point want;
+    };
+    const std::vector<Case> cases = {
+        {"scale 1, no border", 100, 200, 640, 350, {100, 200}},
+        {"scale 2: a page pixel is 2x2", 201, 401, 1280, 700, {100, 200}},
+        {"scale 2, its last window pixel", 1279, 699, 1280, 700, {639, 349}},
+        {"letterboxed at scale 2, 110 and 50 of border", 110, 50, 1500, 800, {0, 0}},
+        {"in the border left of the page", 109, 60, 1500, 800, {-1, 5}},
+        {"far left in the border", 0, 60, 1500, 800, {-55, 5}},
+        {"right of the page", 1390, 60, 1500, 800, {640, 5}},
+        {"full HD at scale 3, 15 of border above", 960, 540, 1920, 1080, {320, 175}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mouse::to_page(c.wx, c.wy, c.sw, c.sh), c.want) << c.what;
+}
+
+TEST(MouseDoubleClick, TheSecondClickOfADoubleClickIsTold) {
+    struct Click {
+        int x, y;
+        std::uint64_t at;
+        bool fresh;
+    };
+    const std::vector<Click> clicks = {
+        {100, 100, 1000, true},
+        {101, 99, 1200, false},  // the same spot, soon after
+        {101, 99, 1300, true},   // a third: the first of a new pair
+        {200, 100, 1350, true},  // soon, but elsewhere
+        {200, 100, 1800, true},  // the same spot, later
+        {204, 96, 2000, false},  // within 4 pixels
+        {209, 100, 2100, true},  // beyond them
+    };
+    mouse::Clicks c;
+    for (std::size_t i = 0; i < clicks.size(); ++i)
+        EXPECT_EQ(c.fresh(clicks[i].x, clicks[i].y, clicks[i].at), clicks[i].fresh) << "click " << i;
+}
+
+TEST_F(Mouse, ADoubleClicksSecondClickGivesAKeyOnlyOnATarget) {
+    keys::Keyboard kb;
+    // Two quick clicks on one palette ball are two balls...
+    kb.click(15, 15, false);
+    kb.click(15, 15, false, true);
+    // ...but the second click of a double click that opened the records
+    // table does not close it again.
+    kb.click(300, 300, false, true);
+    std::vector<std::uint16_t> got;
+    for (;;) {
+        mouse::target(10, 10, 20, 20, bios(2, '1'));
+        mouse::anywhere(mouse::ENTER);
+        if (kb.empty()) break;
+        got.push_back(kb.pop());
+    }
+    EXPECT_EQ(got, (std::vector<std::uint16_t>{bios(2, '1'), bios(2, '1')}));
+}
+
+TEST(MouseTouch, ATapIsALeftClickALongPressARightOne) {
+    mouse::Touch t;
+    Button b = Button::right;
+    t.down(30, 40, 1000);
+    EXPECT_EQ(t.due(1000), 500);
+    EXPECT_FALSE(t.held(1499));
+    EXPECT_TRUE(t.up(1200, b));
+    EXPECT_EQ(b, Button::left) << "a tap";
+    EXPECT_EQ(t.x(), 30);
+    EXPECT_EQ(t.y(), 40);
+    EXPECT_EQ(t.due(1200), -1) << "nothing pending once lifted";
+
+    t.down(30, 40, 2000);
+    t.move(35, 44);  // a finger is never quite still
+    EXPECT_EQ(t.due(2300), 200);
+    EXPECT_TRUE(t.held(2500)) << "held long enough: the right click comes at once";
+    EXPECT_FALSE(t.held(2600)) << "once";
+    EXPECT_FALSE(t.up(3000, b)) << "and the lift adds nothing";
+
+    t.down(30, 40, 4000);
+    EXPECT_TRUE(t.up(4700, b)) << "a long press nobody looked at in time";
+    EXPECT_EQ(b, Button::right);
+
+    t.down(30, 40, 5000);
+    t.move(60, 40);
+    EXPECT_FALSE(t.held(5600)) << "a drag is no press";
+    EXPECT_FALSE(t.up(5700, b)) << "nor a tap";
+    EXPECT_FALSE(t.up(5800, b)) << "a lift without a touch";
+}
+
+TEST(MouseCursor, HiddenInFullScreenAfterTwoStillSeconds) {
+    mouse::Cursor c;
+    c.moved(10000);
+    EXPECT_TRUE(c.visible(50000, false)) << "a window always shows it";
+    EXPECT_EQ(c.due(50000, false), -1);
+    EXPECT_TRUE(c.visible(11999, true));
+    EXPECT_EQ(c.due(11500, true), 500);
+    EXPECT_FALSE(c.visible(12000, true));
+    EXPECT_EQ(c.due(12000, true), -1) << "hidden, it waits for the pointer";
+    c.moved(13000);
+    EXPECT_TRUE(c.visible(13000, true)) << "moving shows it again";
+}
+
+TEST(DefaultScale, LargestWholeScaleThatFitsNinetyPercent) {
+    struct Case {
+        int w, h, scale;
+    };
+    const std::vector<Case> cases = {
+        {1920, 1080, 2}, {1920, 1050, 2}, {3840, 2160, 5}, {2560, 1440, 3}, {1366, 768, 1},
+        {1600, 1000, 2}, {1280, 800, 1},  {800, 600, 1},   {640, 350, 1},   {0, 0, 1},
+        {1423, 778, 2},  // exactly 90 %: 1280 x 700 fits
+        {1422, 778, 1},  {7680, 4320, 8}, {30000, 20000, 8},  // never beyond 8
+        {3840, 1080, 2},  // the height decides
+    };
+    for (const Case& c : cases) EXPECT_EQ(present::default_scale(c.w, c.h), c.scale) << c.w << "x" << c.h;
+}
+
+}  // namespace
