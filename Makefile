@@ -5,8 +5,9 @@ JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 WEB_BUILD ?= build-web
 FUZZ_SECONDS ?= 600
+WINDOWS_BUILD ?= build-windows
 
-.PHONY: setup setup-run build build-asan web run check bench fuzz screenshots package package-chroot clean
+.PHONY: setup setup-run build build-asan web windows run check bench fuzz screenshots package package-chroot clean
 
 # Every package group; `make run` needs only the first.
 setup:
@@ -21,8 +22,9 @@ build: setup
 		cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=ON
 	@cmake --build $(BUILD) -j$(JOBS)
 
+# Built with clang, so the tree is known to build with it as well as with GCC.
 build-asan: setup
-	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRAZGADKA_SANITIZE=ON
+	@test -f $(ASAN_BUILD)/CMakeCache.txt || CXX=clang++ cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRAZGADKA_SANITIZE=ON
 	@cmake --build $(ASAN_BUILD) -j$(JOBS) --target razgadka_tests
 
 # The game as a web page in $(WEB_BUILD)/. Debian's emscripten needs its own
@@ -44,11 +46,13 @@ run: setup-run
 	cd saves && $(abspath $(BUILD))/razgadka || [ $$? -eq 1 ]
 
 # The suite twice: the plain build (with the real window), then under the
-# sanitizers; then the web page in headless Chromium.
-check: build build-asan web
+# sanitizers; then the web page in headless Chromium and the Windows game
+# under wine.
+check: build build-asan web windows
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
 	cd $(WEB_BUILD) && ctest --output-on-failure
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure
 
 bench: build
 	./$(BUILD)/bench/razgadka_bench
@@ -77,5 +81,16 @@ screenshots: build
 	@cmake --build $(BUILD) --target screenshots
 	./$(BUILD)/screenshots docs
 
+# The Windows game, cross-compiled with mingw-w64: $(WINDOWS_BUILD)/razgadka-*-win64.zip.
+# SDL2 is built from Debian's source package the first time; the font table
+# and the icon come from programs of the native build.
+windows:
+	@scripts/setup.sh run windows
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=OFF
+	@cmake --build $(BUILD) -j$(JOBS) --target fontgen makeicon
+	@test -f $(WINDOWS_BUILD)/CMakeCache.txt || CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) cmake -S . -B $(WINDOWS_BUILD) \
+		--toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release -DRAZGADKA_HOST_BUILD=$(abspath $(BUILD))
+	@cmake --build $(WINDOWS_BUILD) -j$(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WINDOWS_BUILD)

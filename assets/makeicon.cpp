@@ -3,10 +3,13 @@
 // the pixels the player sees on the board (below 21 pixels some rows and
 // columns drop out).
 //   makeicon SIZE OUT.png
+//   makeicon --ico OUT.ico SIZE...   (the Windows icon: each size a PNG)
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -20,40 +23,11 @@ constexpr int BALL = 21;  // radius 10 around the centre pixel
 constexpr int CX = 320, CY = 175;
 constexpr int COLOUR = 4;  // red
 
-bool write_rgba(const std::vector<png_byte>& rgba, int size, const char* path) {
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path, "wb"), std::fclose);
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, f.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < size; ++y) png_write_row(png, &rgba[static_cast<std::size_t>(y) * size * 4]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fflush(f.get()) == 0;
-}
+using Bytes = std::vector<png_byte>;
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 3 || std::atoi(argv[1]) < BALL / 2) {
-        std::fprintf(stderr, "usage: makeicon SIZE OUT.png\n");
-        return 2;
-    }
-    const int size = std::atoi(argv[1]);
-    int driver = 3, mode = 1;
-    initgraph(&driver, &mode, "");
-    cir(CX, CY, COLOUR);
-
-    // The ball's square, scaled to fill the icon; black around it is clear.
-    std::vector<png_byte> rgba(static_cast<std::size_t>(size) * size * 4, 0);
+// The ball's square, scaled to fill the icon; black around it is clear.
+Bytes draw(int size) {
+    Bytes rgba(static_cast<std::size_t>(size) * size * 4, 0);
     const auto& page = ega::page(0);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
@@ -68,8 +42,98 @@ int main(int argc, char** argv) {
             o[2] = static_cast<png_byte>(rgb);
             o[3] = 255;
         }
-    if (!write_rgba(rgba, size, argv[2])) {
-        std::fprintf(stderr, "makeicon: cannot write %s\n", argv[2]);
+    return rgba;
+}
+
+void append(png_structp png, png_bytep data, png_size_t n) {
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + n);
+}
+
+// The PNG file of one size, in memory; empty when libpng fails.
+Bytes encode(int size) {
+    const Bytes rgba = draw(size);
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, append, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < size; ++y) png_write_row(png, &rgba[static_cast<std::size_t>(y) * size * 4]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+void put16(Bytes& b, unsigned v) {
+    b.push_back(static_cast<png_byte>(v));
+    b.push_back(static_cast<png_byte>(v >> 8));
+}
+void put32(Bytes& b, std::size_t v) {
+    put16(b, static_cast<unsigned>(v & 0xFFFF));
+    put16(b, static_cast<unsigned>(v >> 16));
+}
+
+// An .ico file: a header, one 16-byte entry a size, then the PNG images
+// (Windows takes PNG entries of any size since Vista).
+Bytes ico(const std::vector<Bytes>& pngs, const std::vector<int>& sizes) {
+    Bytes out;
+    put16(out, 0);
+    put16(out, 1);  // an icon
+    put16(out, static_cast<unsigned>(pngs.size()));
+    std::size_t offset = 6 + 16 * pngs.size();
+    for (std::size_t i = 0; i < pngs.size(); ++i) {
+        const auto side = static_cast<png_byte>(sizes[i] >= 256 ? 0 : sizes[i]);  // 0 stands for 256
+        out.insert(out.end(), {side, side, 0, 0});
+        put16(out, 1);   // planes
+        put16(out, 32);  // bits per pixel
+        put32(out, pngs[i].size());
+        put32(out, offset);
+        offset += pngs[i].size();
+    }
+    for (const Bytes& p : pngs) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+bool write_file(const char* path, const Bytes& data) {
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path, "wb"), std::fclose);
+    return f && std::fwrite(data.data(), 1, data.size(), f.get()) == data.size() && std::fflush(f.get()) == 0;
+}
+
+int icon_size(const char* arg) {
+    const int size = std::atoi(arg);
+    return size >= BALL / 2 && size <= 256 ? size : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool as_ico = argc >= 4 && std::strcmp(argv[1], "--ico") == 0;
+    std::vector<int> sizes;
+    if (as_ico)
+        for (int i = 3; i < argc; ++i) sizes.push_back(icon_size(argv[i]));
+    else if (argc == 3)
+        sizes.push_back(icon_size(argv[1]));
+    if (sizes.empty() || std::find(sizes.begin(), sizes.end(), 0) != sizes.end()) {
+        std::fprintf(stderr, "usage: makeicon SIZE OUT.png | makeicon --ico OUT.ico SIZE...\n");
+        return 2;
+    }
+    const char* out = argv[2];
+    int driver = 3, mode = 1;
+    initgraph(&driver, &mode, "");
+    cir(CX, CY, COLOUR);
+
+    std::vector<Bytes> pngs;
+    for (int size : sizes) pngs.push_back(encode(size));
+    const bool drawn = std::none_of(pngs.begin(), pngs.end(), [](const Bytes& p) { return p.empty(); });
+    if (!drawn || !write_file(out, as_ico ? ico(pngs, sizes) : pngs[0])) {
+        std::fprintf(stderr, "makeicon: cannot write %s\n", out);
         return 1;
     }
     return 0;

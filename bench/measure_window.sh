@@ -1,8 +1,11 @@
 #!/bin/bash
 # Figures of the running game in a real X server (Xvfb) at --scale 2: time to
 # the first frame, CPU of the main menu at 30 fps, CPU while a game waits for
-# a key, peak resident memory; then the presenting benchmarks' medians.
-#   bench/measure_window.sh [BUILD_DIR] [SECONDS]
+# a key, peak resident memory; then the presenting benchmarks' medians. With a
+# Windows build, its exe's time to the first frame under wine too, in turns
+# with the Linux binary's: with wine's server already up (a second start) and
+# from cold (the first start of a session).
+#   bench/measure_window.sh [BUILD_DIR] [SECONDS] [WINDOWS_BUILD_DIR]
 set -u
 
 BUILD=$(realpath "${1:-build}")
@@ -10,13 +13,15 @@ SECONDS_MEASURED=${2:-10}
 BIN="$BUILD/razgadka"
 BENCH="$BUILD/bench/razgadka_bench"
 [ -x "$BIN" ] || { echo "no $BIN: build first" >&2; exit 1; }
+EXE=$(ls "$(realpath "${3:-build-windows}" 2>/dev/null)"/razgadka-*-win64/razgadka.exe 2>/dev/null | head -n 1)
 
 WORK=$(mktemp -d)
-XVFB_PID=""
-GAME_PID=""
+# shellcheck source=tests/e2e/lib.sh
+. "$(dirname "$(realpath "$0")")/../tests/e2e/lib.sh"
+export WINEPREFIX="$WORK/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    stop_all
+    [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null
     wait 2>/dev/null
     rm -rf "$WORK"
 }
@@ -27,21 +32,7 @@ mkdir -p "$WORK/home" "$WORK/drive_a"
 export HOME="$WORK/home" RAZGADKA_DRIVE_A="$WORK/drive_a" SDL_AUDIODRIVER=dummy
 cd "$WORK" || exit 1
 
-for n in $(seq $((500 + RANDOM % 100)) 800); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 100); do
-        xdpyinfo -display ":$n" >/dev/null 2>&1 && break
-        kill -0 "$XVFB_PID" 2>/dev/null || break
-        sleep 0.05
-    done
-    xdpyinfo -display ":$n" >/dev/null 2>&1 && { export DISPLAY=":$n"; break; }
-    kill "$XVFB_PID" 2>/dev/null
-    XVFB_PID=""
-done
-[ -n "$XVFB_PID" ] || { echo "no X server could be started" >&2; exit 1; }
-xset r off
+start_xserver >/dev/null || { echo "no X server could be started" >&2; exit 1; }
 
 HZ=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -68,22 +59,38 @@ stop_game() {
 }
 
 # First frame: the game prints the wall-clock time of its first present.
-firsts=()
-for _ in 1 2 3 4 5 6 7; do
+first_frame() {  # first_frame COMMAND...: microseconds from launch
+    local start shown
     start=$(date +%s%N)
-    RAZGADKA_TRACE_FIRST_FRAME=1 "$BIN" --scale 2 2>"$WORK/err" &
+    RAZGADKA_TRACE_FIRST_FRAME=1 "$@" --scale 2 2>"$WORK/err" &
     GAME_PID=$!
-    for _ in $(seq 250); do
+    for _ in $(seq 500); do
         grep -q "first frame at" "$WORK/err" && break
-        sleep 0.02
+        sleep 0.01
     done
     shown=$(sed -n 's/.*first frame at \([0-9]*\) ns.*/\1/p' "$WORK/err")
     stop_game
-    [ -n "$shown" ] && firsts+=($(((shown - start) / 1000)))
+    [ -n "$shown" ] && echo $(((shown - start) / 1000))
+}
+median() {
+    sort -n | awk '{ v[NR] = $1 } END { if (NR) printf "%.1f ms (median of %d; %.1f to %.1f)", v[int((NR + 1) / 2)] / 1000, NR, v[1] / 1000, v[NR] / 1000; else print "not seen" }'
+}
+[ -n "$EXE" ] && wineboot -i >/dev/null 2>&1
+: >"$WORK/linux" && : >"$WORK/warm" && : >"$WORK/cold"
+for _ in 1 2 3 4 5 6 7; do
+    first_frame "$BIN" >>"$WORK/linux"
     sleep 0.2
+    [ -n "$EXE" ] || continue
+    wineserver -k 2>/dev/null
+    wineserver -w
+    first_frame wine "$EXE" >>"$WORK/cold"
+    wineserver -k 2>/dev/null
+    wineserver -w
+    wineserver -p
+    wine cmd /c exit >/dev/null 2>&1  # the server and wine's own services up
+    first_frame wine "$EXE" >>"$WORK/warm"
 done
-first_frame=$(printf '%s\n' "${firsts[@]}" | sort -n |
-    awk '{ v[NR] = $1 } END { if (NR) printf "%.1f ms (median of %d; %.1f to %.1f)", v[int((NR + 1) / 2)] / 1000, NR, v[1] / 1000, v[NR] / 1000; else print "not seen" }')
+first_frame=$(median <"$WORK/linux")
 
 # The main menu, then a game waiting for a key.
 "$BIN" --scale 2 2>/dev/null &
@@ -99,6 +106,10 @@ stop_game
 
 echo "Under Xvfb, --scale 2 (1280x700), SDL_AUDIODRIVER=dummy:"
 echo "  first frame on screen after launch:  $first_frame"
+if [ -n "$EXE" ]; then
+    echo "  the same, Windows exe under wine:    $(median <"$WORK/warm") with its server up,"
+    echo "                                       $(median <"$WORK/cold") from cold"
+fi
 echo "  main menu at 30 fps, CPU of a core:  $menu_cpu (over ${SECONDS_MEASURED} s)"
 echo "  a game waiting for a key, CPU:       $wait_cpu (over ${SECONDS_MEASURED} s)"
 echo "  peak resident memory (VmHWM):        $peak"

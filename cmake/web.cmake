@@ -19,7 +19,7 @@ target_link_options(razgadka PRIVATE
   -sMALLOC=emmalloc
   -lidbfs.js
   # Laid out as an install: the help file where the game looks beside itself.
-  --embed-file ${CMAKE_SOURCE_DIR}/assets/help.txt@/usr/share/razgadka/help.txt)
+  --embed-file ${CMAKE_SOURCE_DIR}/assets/help.txt@/usr/share/games/razgadka/help.txt)
 set_property(TARGET razgadka APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/assets/help.txt)
 
 configure_file(platform/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)

@@ -111,6 +111,10 @@ void configure(int argc, char** argv) {
 
 bool open(std::string& reason) {
     if (sdl.window) return true;
+    // Windows would stretch the window of a program that does not say it
+    // knows the screen's DPI, blurring every pixel: the game picks its own
+    // whole scale instead.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     sdl.started = true;
     if (!sdl.video.init(SDL_INIT_VIDEO)) {
         reason = sdl_failure("no display");

@@ -1,7 +1,12 @@
 #include "platform/console.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 
@@ -20,8 +25,23 @@ std::uint64_t frame_base = 0;
 std::uint64_t frame_index = 0;
 bool frame_running = false;
 
-// Before graphics is up (the start-up failure) a key comes from the terminal.
+// Before graphics is up (the start-up failure) a key comes from the terminal:
+// one key, not a line, and not echoed. Redirected input gives its next byte.
 int getch_stdin() {
+    std::fflush(stdout);
+#ifdef _WIN32
+    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD saved = 0;
+    if (in && in != INVALID_HANDLE_VALUE && GetConsoleMode(in, &saved)) {
+        SetConsoleMode(in, saved & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
+        wchar_t c = 0;
+        DWORD n = 0;
+        const BOOL got = ReadConsoleW(in, &c, 1, &n, nullptr);
+        SetConsoleMode(in, saved);
+        return got && n == 1 ? static_cast<int>(c & 0xFF) : 0;
+    }
+    const int c = std::getchar();  // none at all when started from a window
+#else
     termios saved{};
     const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
     if (tty) {
@@ -31,9 +51,9 @@ int getch_stdin() {
         raw.c_cc[VTIME] = 0;
         tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     }
-    std::fflush(stdout);
     const int c = std::getchar();
     if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+#endif
     return c == EOF ? 0 : c;  // end of input counts as a key
 }
 

@@ -4,13 +4,24 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 
-// "a:\name" names a file in the drive-A folder: $RAZGADKA_DRIVE_A, or
-// ${XDG_DATA_HOME:-$HOME/.local/share}/razgadka, or ./razgadka when neither
-// HOME nor XDG_DATA_HOME is set. Any other path is kept.
+// The game's paths are strings of bytes as the system has them, and UTF-8 on
+// Windows, whose own narrow strings cannot hold every user name. These turn
+// them into std::filesystem paths and back.
+std::filesystem::path fs_path(const std::string& path);
+std::string path_string(const std::filesystem::path& path);
+
+// The folder the running program lies in; empty when it cannot be told.
+std::string program_folder();
+
+// "a:\name" names a file in the drive-A folder: $RAZGADKA_DRIVE_A, or else
+// ${XDG_DATA_HOME:-$HOME/.local/share}/razgadka (%APPDATA%\razgadka on
+// Windows, ~/Library/Application Support/razgadka on macOS), or ./razgadka
+// when none of those is set. Any other path is kept.
 std::string dos_path(const char* path);
 std::string drive_a_folder();
 // Creates the drive-A folder when it is missing. False when it cannot.

@@ -1,9 +1,13 @@
 // What only the X server can say about the window: SDL keeps its own idea of
 // the window's size, which a switch to full screen that nobody carried out
 // leaves wrong.
-#include <SDL_syswm.h>
-
 #include "platform/sdl_backend.h"
+
+// Only there: on Windows it brings <windows.h>, whose macros (DELETE) clash
+// with the key names.
+#ifdef RAZGADKA_X11
+#include <SDL_syswm.h>
+#endif
 
 namespace sdl_backend {
 

@@ -83,9 +83,9 @@ namespace web_backend {
 void mount_files() {
     // Emscripten starts with a umask that leaves a new file unreadable.
     ::umask(022);
-    // The page is laid out as an install: the game in /usr/bin, its help
-    // in /usr/share/razgadka, where the game looks beside itself.
-    ::symlink("/usr/bin/razgadka", "/proc/self/exe");
+    // The page is laid out as an install: the game in /usr/games, its help
+    // in /usr/share/games/razgadka, where the game looks beside itself.
+    ::symlink("/usr/games/razgadka", "/proc/self/exe");
 
     js_one_page_at_a_time();
     std::error_code ec;

@@ -26,9 +26,10 @@ group_fuzz() {
     echo clang
     clang_runtime
 }
-# The Windows cross build.
+# The Windows cross build: mingw-w64 (POSIX threads), wine to run the game in
+# the tests, dpkg-source to unpack SDL2's source package (see source_entries).
 group_windows() {
-    :
+    echo g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 dpkg-dev
 }
 # The web build and its test in headless Chromium (puppeteer-core comes from
 # npm into the build folder). A node of another origin brings its own npm.
@@ -94,9 +95,26 @@ for g in $WANTED; do
     case " $ALL_WANTED " in *" $g "*) ;; *) fail "no group '$g' (groups: $ALL_WANTED)" ;; esac
 done
 
+# SDL2 is built for Windows from Debian's libsdl2 source package, which apt
+# fetches only with deb-src entries: these repeat the system's deb entries.
+SOURCES_MISSING=""
+case " $WANTED " in
+*" windows "*) apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package: libsdl2' || SOURCES_MISSING=1 ;;
+esac
+source_entries() {
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+            $SUDO tee /etc/apt/sources.list.d/razgadka-deb-src.sources >/dev/null
+    elif grep -q '^deb ' /etc/apt/sources.list 2>/dev/null; then
+        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $SUDO tee /etc/apt/sources.list.d/razgadka-deb-src.list >/dev/null
+    else
+        fail "no deb entries to repeat as deb-src: add deb-src lines for Debian to apt's sources"
+    fi
+}
+
 LISTS_FRESH=""
 find_missing
-[ -n "$MISSING" ] || exit 0
+[ -n "$MISSING" ] || [ -n "$SOURCES_MISSING" ] || exit 0
 
 if ! command -v apt-get >/dev/null 2>&1; then
     echo "setup: razgadka needs these Debian packages (or your system's equivalents):" >&2
@@ -114,6 +132,7 @@ apt_quiet() {
     fi
 }
 
+[ -z "$SOURCES_MISSING" ] || { echo "setup: adding deb-src entries for SDL2's source package"; source_entries; }
 apt_quiet apt-get update
 LISTS_FRESH=1
 find_missing  # names looked up in the lists just fetched
@@ -122,4 +141,4 @@ printf '%s' "$MISSING" | while IFS= read -r line; do
 done
 # console-data asks about keymaps otherwise.
 # shellcheck disable=SC2046
-apt_quiet apt-get install -y --no-install-recommends $(printf '%s' "$MISSING" | sed 's/^[a-z]*://')
+[ -z "$MISSING" ] || apt_quiet apt-get install -y --no-install-recommends $(printf '%s' "$MISSING" | sed 's/^[a-z]*://')

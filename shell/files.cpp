@@ -34,21 +34,16 @@ char* dos_fgets(char* str, int n, std::FILE* f) {
 
 namespace fs = std::filesystem;
 
-// Where the help file shipped with the game lies: where it is installed
-// (<prefix>/share/games/razgadka for <prefix>/games/razgadka) first, then
-// the source tree of the build.
-fs::path shipped_help() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const fs::path p = exe.parent_path().parent_path() / "share" / "games" / "razgadka" / "help.txt";
-        if (fs::is_regular_file(p, ec)) return p;
-    }
-#ifdef RAZGADKA_DATADIR
-    const fs::path p = fs::path(RAZGADKA_DATADIR) / "help.txt";
-    if (fs::is_regular_file(p, ec)) return p;
-#endif
-    return {};
+// The help file shipped with the game: where it is installed
+// (<prefix>/share/games/razgadka for <prefix>/games/razgadka), or beside the
+// program (the Windows folder, a build tree).
+File shipped_help() {
+    const std::string dir = program_folder();
+    if (dir.empty()) return nullptr;
+    const std::string prefix = path_string(fs_path(dir).parent_path());
+    for (const std::string& p : {prefix + "/share/games/razgadka/help.txt", dir + "/help.txt"})
+        if (File f = open_plain(p)) return f;
+    return nullptr;
 }
 
 }  // namespace
@@ -104,10 +99,8 @@ void install_help() {
     const std::string target = dos_path("a:\\help.txt");
     // The player's own help stays; so does anything else of that name, a
     // link too.
-    if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) return;
-    const fs::path source = shipped_help();
-    if (source.empty()) return;
-    const File f = open_plain(source.string());
+    if (fs::symlink_status(fs_path(target), ec).type() != fs::file_type::not_found) return;
+    const File f = shipped_help();
     if (!f) return;
     std::string text;
     char buf[4096];

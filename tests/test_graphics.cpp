@@ -382,7 +382,8 @@ testing::AssertionResult shows_text(int x, int y, const std::string& text, int s
 }
 
 TEST_F(Graphics, TextDrawsOnlyTheGlyphPixelsAtSizesOneAndTwo) {
-    const std::string text = std::string("Aя Ж0"_cp) + "\xB0";  // Latin, Cyrillic, a digit, a shade block
+    std::string text = "Aя Ж0"_cp;  // Latin, Cyrillic, a digit,
+    text += "\xB0";                // a shade block
     for (int size : {1, 2}) {
         SCOPED_TRACE(size);
         cleardevice();

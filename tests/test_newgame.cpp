@@ -99,7 +99,7 @@ TEST_F(NewGame, DifficultyScreenOnTheFramePage) {
     run();  // no key: waits on the difficulty screen
     EXPECT_EQ(ega::visual_page(), 1);
     EXPECT_EQ(getcolor(), 14);
-    const std::vector<std::tuple<int, int, const char*>> texts = {
+    const std::tuple<int, int, const char*> texts[] = {
         {320, 175, "Выберите сложность игры:"_cp},
         {330, 185, "1 - Легко"_cp},
         {330, 195, "2 - Средне"_cp},

@@ -317,8 +317,9 @@ TEST_F(Records, NoFileShowsOnlyTheMessageInTheColourInForce) {
 }
 
 TEST_F(Records, TableScreen) {
-    Bytes b = table_bytes({{"Иван Петрович"_cp, 900}, {"Abcdefghijklmn", 750}, {"", 0}, {"neg", -40},
-                           {"min", -1000}, {"max", 32767}});
+    const Entry entries[] = {{"Иван Петрович"_cp, 900}, {"Abcdefghijklmn", 750}, {"", 0}, {"neg", -40},
+                             {"min", -1000}, {"max", 32767}};
+    Bytes b = table_bytes({std::begin(entries), std::end(entries)});
     std::memcpy(&b[6 * 17], "ABCDEFGHIJKLMNO", 15);  // no zero byte at all
     b[6 * 17 + 15] = '7';                            // score bytes that look like text
     b[6 * 17 + 16] = '7';
@@ -327,7 +328,7 @@ TEST_F(Records, TableScreen) {
     printrecords();
 
     EXPECT_TRUE(text_at(250, 10, "Лучшие достижения:"_cp, 12));
-    const std::vector<std::pair<std::string, std::string>> rows = {
+    const std::pair<std::string_view, std::string_view> rows[] = {
         {"Иван Петрович"_cp, "900"}, {"Abcdefghijklmn", "750"}, {"", "0"}, {"neg", "-40"},
         {"min", "-1000"}, {"max", "32767"}, {"ABCDEFGHIJKLMNO", "14135"}, {"", "0"}, {"", "0"}, {"", "0"}};
     for (int i = 0; i < 10; ++i) {

@@ -18,6 +18,15 @@
 #include "platform/script.h"
 #include "shell/shell.h"
 
+// GCC names AddressSanitizer with a macro, clang as a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ASAN 1
+#endif
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -54,7 +63,7 @@ testing::AssertionResult sphere_in_its_area(long frame) {
 }
 
 TEST(Soak, MainMenuForTwoHundredThousandFrames) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef UNDER_ASAN
     // Several minutes under the sanitizers; the plain build runs it.
     GTEST_SKIP() << "too slow under AddressSanitizer";
 #endif

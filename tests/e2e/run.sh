@@ -10,34 +10,25 @@ set -u
 
 BIN=$(realpath "${1:?usage: run.sh path/to/razgadka}")
 HERE=$(dirname "$(realpath "$0")")
-PY=/usr/bin/python3
-[ -x "$PY" ] || PY=python3
-
 WORK=$(mktemp -d)
-XVFB_PID=""
-GAME_PID=""
+GAME=("$BIN")
+# The game's own glyphs, to read its texts pixel for pixel.
+FONT=$(dirname "$BIN")/generated/font_cp866.inc
+[ -f "$FONT" ] || FONT=$HERE/../../assets/font/alt-8x8.psf.gz
+# shellcheck source=tests/e2e/lib.sh
+. "$HERE/lib.sh"
 WESTON_PID=""
 WM_PID=""
-FAILED=0
 
 cleanup() {
     [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
     [ -n "$WESTON_PID" ] && kill "$WESTON_PID" 2>/dev/null
     [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null
+    stop_all
     rm -rf "$WORK"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-
-pass() { echo "PASS: $*"; }
-fail() { echo "FAIL: $*"; FAILED=1; }
-check() {  # check NAME COMMAND...
-    local name=$1
-    shift
-    if "$@"; then pass "$name"; else fail "$name"; fi
-}
 
 mkdir -p "$WORK/home" "$WORK/drive_a" "$WORK/cwd"
 export HOME="$WORK/home" RAZGADKA_DRIVE_A="$WORK/drive_a" SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8
@@ -71,77 +62,10 @@ check "no display: ends with 'Press any key to halt:'" \
     "$PY" -c 'import sys; sys.exit(not open(sys.argv[1], "rb").read().endswith(b"\nPress any key to halt:"))' "$WORK/out"
 
 # ---- an X server of our own ----
-command -v Xvfb >/dev/null || { fail "Xvfb is not installed"; exit 1; }
-for n in $(seq $((100 + RANDOM % 100)) 400); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 100); do
-        xdpyinfo -display ":$n" >/dev/null 2>&1 && break
-        kill -0 "$XVFB_PID" 2>/dev/null || break
-        sleep 0.05
-    done
-    if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-        export DISPLAY=":$n"
-        break
-    fi
-    kill "$XVFB_PID" 2>/dev/null
-    wait "$XVFB_PID" 2>/dev/null
-    XVFB_PID=""
-done
-[ -n "$XVFB_PID" ] || { fail "no X server could be started"; exit 1; }
-setxkbmap -layout us,ru
-xset r off
+start_xserver || exit 1
 
 # ---- the main screen ----
-start_game() {  # sets GAME_PID and WID; GAME_ARGS, when set, replace --scale 1
-    # shellcheck disable=SC2086
-    "$BIN" ${GAME_ARGS---scale 1} >"$WORK/game.out" 2>"$WORK/game.err" &
-    GAME_PID=$!
-    WID=""
-    for _ in $(seq 250); do
-        WID=$(xdotool search --name '^razgadka' 2>/dev/null | head -n 1)
-        [ -n "$WID" ] && break
-        kill -0 "$GAME_PID" 2>/dev/null || break
-        sleep 0.02
-    done
-    if [ -z "$WID" ]; then
-        fail "a window titled 'razgadka' appears"
-        cat "$WORK/game.out" "$WORK/game.err"
-        exit 1
-    fi
-    pass "a window titled 'razgadka' appears"
-}
-
-ends_with_1() {  # ends_with_1 WHAT: the game ends, with status 1, within 5 s
-    for _ in $(seq 250); do
-        kill -0 "$GAME_PID" 2>/dev/null || break
-        sleep 0.02
-    done
-    if kill -0 "$GAME_PID" 2>/dev/null; then
-        fail "$1 ends the game"
-        kill "$GAME_PID"
-        wait "$GAME_PID" 2>/dev/null
-    else
-        wait "$GAME_PID"
-        check "$1 ends the game with status 1" [ $? -eq 1 ]
-    fi
-    GAME_PID=""
-}
-
 start_game
-screen() {  # screen SELECTED: the main screen with that item selected
-    "$PY" "$HERE/mainscreen.py" "$WID" "$1" 5 || FAILED=1
-}
-keys() { xdotool key --window "$WID" "$@"; }
-# The key that ends the game: xdotool presses it through XTEST while the
-# window has the focus, then fails to release it into the window that is
-# gone; the X server would keep it down and, with autorepeat off, drop the
-# next game's press of it.
-last_key() {
-    xdotool key --window "$WID" "$1" 2>/dev/null
-    xdotool keyup "$1"
-}
 
 echo "-- at start, 'Новая игра' selected"
 screen 0
@@ -175,59 +99,12 @@ last_key q
 ends_with_1 "q in a game"
 
 # ---- a game played, saved and loaded; the help page ----
-# The game's own glyphs, to read its texts pixel for pixel.
-FONT=$(dirname "$BIN")/generated/font_cp866.inc
-[ -f "$FONT" ] || FONT=/usr/share/consolefonts/alt-8x8.psf.gz
-board() { "$PY" "$HERE/board.py" "$WID" "$FONT" "$@"; }
 SAVE=gamesave  # lands in the game's working folder, $WORK/cwd
 # shellcheck disable=SC2046
 type_save() { keys $(echo "$SAVE" | grep -o .); }
 
-first_row() {  # a new game at difficulty 1, the row 1 2 3 4 scored; 3: it won
-    start_game
-    screen 0
-    keys Return 1
-    board --row 0: --hint "Введите комбинацию" --counter 1 --menu-black || FAILED=1
-    # Alt or Ctrl with a letter or digit is a key without a character: Alt+Q
-    # does not end the game and Alt+1 puts no ball (the row checked next
-    # would show it).
-    keys alt+q alt+1 ctrl+q
-    # Esc after the third ball: once the menu is up, that ball has been
-    # handled whole, so the hint seen then is the one it left.
-    keys 1 2 3 Escape
-    board --row 0:123 --hint "Введите комбинацию" --menu 0:1 || FAILED=1
-    keys 8 8 Return  # "Вернуться"
-    keys 4
-    board --row 0:1234 --hint "Нажмите Enter..." || FAILED=1
-    keys Return
-    board --row 0:1234 --row 1: --hint "Введите комбинацию" --counter 2 --won-hint "Вы выиграли!!!"
-}
-
-echo "-- a new game at difficulty 1: 1 2 3 4, Enter"
-for _ in 1 2 3; do
-    first_row
-    status=$?
-    [ "$status" -ne 3 ] && break
-    # The secret is never on the screen before the row is scored.
-    echo "NOTE: the secret was 1 2 3 4 (one game in 4096): a fresh game"
-    kill "$GAME_PID"
-    wait "$GAME_PID" 2>/dev/null
-    GAME_PID=""
-done
-[ "$status" -eq 0 ] || FAILED=1
-
-echo "-- Esc, 'Игра', 'Сохранить', '$SAVE', Enter; 'Вернуться' on both levels"
-# The keyboard buffer holds 15 keys, as the PC's did, and the menu's sounds
-# take their time: the keys go in two batches, the second once the file is
-# written.
-keys Escape Return Return
-type_save
-keys Return
-for _ in $(seq 250); do
-    [ -e "$SAVE.txt" ] && break
-    sleep 0.02
-done
-keys 8 8 Return 8 8 Return
+play_first_row
+save_game "$SAVE"
 check "the game is saved as $SAVE.txt in its working folder, nothing else there" \
     [ "$(ls -A)" = "$SAVE.txt" ]
 "$PY" "$HERE/savedgame.py" "$SAVE.txt" 1234 || FAILED=1

@@ -303,6 +303,10 @@ async function main() {
     check("records.txt is stored readable, mode 644", (table.mode & 0o777) === 0o644, (table.mode & 0o777).toString(8));
   }
   await key("Space");  // back to the main menu
+  const help = await until("help.txt reaches the browser's storage", () => storedFile(page, DRIVE_A, "help.txt"));
+  if (help)
+    check("the shipped help.txt was copied into the drive-A folder",
+      Buffer.from(help.bytes).equals(fs.readFileSync(path.join(__dirname, "..", "..", "assets", "help.txt"))));
 
   console.log("-- the page reloaded: 'Рекорды'");
   await page.reload();

@@ -1,0 +1,41 @@
+# The Windows game: one razgadka.exe with SDL2 and the C++ runtime inside,
+# the icon and the version in its resources, and no console window; then the
+# folder a player unpacks (the exe, help.txt beside it, the licence, a short
+# README), zipped as razgadka-<version>-win64.zip.
+enable_language(RC)
+
+set_target_properties(razgadka PROPERTIES WIN32_EXECUTABLE ON)
+# libgcc, libstdc++ and winpthread linked in: no MinGW DLL needs to ship.
+target_link_options(razgadka PRIVATE -static)
+
+# The icon's sizes as PNG images in one .ico, drawn by the native makeicon.
+set(RAZGADKA_ICO ${CMAKE_BINARY_DIR}/razgadka.ico)
+add_custom_command(OUTPUT ${RAZGADKA_ICO}
+  COMMAND ${MAKEICON} --ico ${RAZGADKA_ICO} 16 24 32 48 64 128 256
+  DEPENDS ${MAKEICON} COMMENT "Drawing the Windows icon")
+configure_file(${CMAKE_SOURCE_DIR}/assets/razgadka.rc.in ${CMAKE_BINARY_DIR}/razgadka.rc @ONLY)
+target_sources(razgadka PRIVATE ${CMAKE_BINARY_DIR}/razgadka.rc)
+set_source_files_properties(${CMAKE_BINARY_DIR}/razgadka.rc PROPERTIES OBJECT_DEPENDS ${RAZGADKA_ICO})
+
+set(WINDOWS_NAME razgadka-${PROJECT_VERSION}-win64)
+set(WINDOWS_DIR ${CMAKE_BINARY_DIR}/${WINDOWS_NAME})
+set(WINDOWS_ZIP ${CMAKE_BINARY_DIR}/${WINDOWS_NAME}.zip)
+# Text for Notepad: Windows line ends.
+configure_file(${CMAKE_SOURCE_DIR}/assets/README-windows.txt.in ${WINDOWS_DIR}.text/README.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${WINDOWS_DIR}.text/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+add_custom_command(OUTPUT ${WINDOWS_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${WINDOWS_DIR} ${WINDOWS_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${WINDOWS_DIR}
+  COMMAND ${CMAKE_STRIP} -o ${WINDOWS_DIR}/razgadka.exe $<TARGET_FILE:razgadka>
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/help.txt
+    ${WINDOWS_DIR}.text/README.txt ${WINDOWS_DIR}.text/LICENSE.txt ${WINDOWS_DIR}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${WINDOWS_DIR}
+    ${CMAKE_COMMAND} -E tar cf ${WINDOWS_ZIP} --format=zip razgadka.exe help.txt LICENSE.txt README.txt
+  DEPENDS razgadka ${CMAKE_SOURCE_DIR}/assets/help.txt ${WINDOWS_DIR}.text/README.txt ${WINDOWS_DIR}.text/LICENSE.txt
+  COMMENT "Packing ${WINDOWS_NAME}.zip")
+add_custom_target(windows_zip ALL DEPENDS ${WINDOWS_ZIP})
+
+# `ctest` in this build folder runs the zip's game under wine in Xvfb.
+enable_testing()
+add_test(NAME e2e_wine COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/wine.sh ${WINDOWS_ZIP})
+set_tests_properties(e2e_wine PROPERTIES TIMEOUT 300)

@@ -1,0 +1,167 @@
+# What the end-to-end tests share: results, an X server of their own, the
+# game's window, its keys and a game played in it. Sourced after setting
+#   HERE   this folder
+#   WORK   a scratch folder, removed by the caller
+#   GAME   an array, the command that starts the game ("$BIN" or wine "$EXE")
+#   FONT   the game's font (the generated table or the PSF file), for board.py
+PY=/usr/bin/python3
+[ -x "$PY" ] || PY=python3
+FAILED=0
+XVFB_PID=""
+GAME_PID=""
+
+pass() { echo "PASS: $*"; }
+fail() { echo "FAIL: $*"; FAILED=1; }
+check() {  # check NAME COMMAND...
+    local name=$1
+    shift
+    if "$@"; then pass "$name"; else fail "$name"; fi
+}
+
+# Ends the game and the X server, if they run.
+stop_all() {
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null
+    GAME_PID="" XVFB_PID=""
+}
+
+# An X server on a free display (sets DISPLAY and XVFB_PID), with the
+# keyboard layouts the game's texts need and no autorepeat.
+start_xserver() {
+    command -v Xvfb >/dev/null || { fail "Xvfb is not installed"; return 1; }
+    local n
+    for n in $(seq $((100 + RANDOM % 100)) 400); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        for _ in $(seq 100); do
+            xdpyinfo -display ":$n" >/dev/null 2>&1 && break
+            kill -0 "$XVFB_PID" 2>/dev/null || break
+            sleep 0.05
+        done
+        if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+            export DISPLAY=":$n"
+            setxkbmap -layout us,ru
+            xset r off
+            return 0
+        fi
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=""
+    done
+    fail "no X server could be started"
+    return 1
+}
+
+# Sets GAME_PID and WID; GAME_ARGS, when set, replace --scale 1. The game's
+# output goes to $WORK/game.out and game.err.
+start_game() {
+    # shellcheck disable=SC2086
+    "${GAME[@]}" ${GAME_ARGS---scale 1} >"$WORK/game.out" 2>"$WORK/game.err" &
+    GAME_PID=$!
+    WID=""
+    for _ in $(seq 1000); do
+        WID=$(xdotool search --name '^razgadka' 2>/dev/null | head -n 1)
+        [ -n "$WID" ] && break
+        kill -0 "$GAME_PID" 2>/dev/null || break
+        sleep 0.02
+    done
+    if [ -z "$WID" ]; then
+        fail "a window titled 'razgadka' appears"
+        cat "$WORK/game.out" "$WORK/game.err"
+        exit 1
+    fi
+    pass "a window titled 'razgadka' appears"
+    # Without a window manager wine's window may not get the focus of itself.
+    timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null
+}
+
+ends_with_1() {  # ends_with_1 WHAT: the game ends, with status 1, within 10 s
+    for _ in $(seq 500); do
+        kill -0 "$GAME_PID" 2>/dev/null || break
+        sleep 0.02
+    done
+    if kill -0 "$GAME_PID" 2>/dev/null; then
+        fail "$1 ends the game"
+        kill "$GAME_PID"
+        wait "$GAME_PID" 2>/dev/null
+    else
+        wait "$GAME_PID"
+        check "$1 ends the game with status 1" [ $? -eq 1 ]
+    fi
+    GAME_PID=""
+}
+
+screen() {  # screen SELECTED: the main screen with that item selected
+    "$PY" "$HERE/mainscreen.py" "$WID" "$1" 5 || FAILED=1
+}
+board() { "$PY" "$HERE/board.py" "$WID" "$FONT" "$@"; }
+keys() { xdotool key --window "$WID" "$@"; }
+# The key that ends the game: xdotool presses it through XTEST while the
+# window has the focus, then fails to release it into the window that is
+# gone; the X server would keep it down and, with autorepeat off, drop the
+# next game's press of it.
+last_key() {
+    xdotool key --window "$WID" "$1" 2>/dev/null
+    xdotool keyup "$1"
+}
+
+first_row() {  # a new game at difficulty 1, the row 1 2 3 4 scored; 3: it won
+    start_game
+    screen 0
+    keys Return 1
+    board --row 0: --hint "Введите комбинацию" --counter 1 --menu-black || FAILED=1
+    # Alt or Ctrl with a letter or digit is a key without a character: Alt+Q
+    # does not end the game and Alt+1 puts no ball (the row checked next
+    # would show it).
+    keys alt+q alt+1 ctrl+q
+    # Esc after the third ball: once the menu is up, that ball has been
+    # handled whole, so the hint seen then is the one it left.
+    keys 1 2 3 Escape
+    board --row 0:123 --hint "Введите комбинацию" --menu 0:1 || FAILED=1
+    keys 8 8 Return  # "Вернуться"
+    keys 4
+    board --row 0:1234 --hint "Нажмите Enter..." || FAILED=1
+    keys Return
+    board --row 0:1234 --row 1: --hint "Введите комбинацию" --counter 2 --won-hint "Вы выиграли!!!"
+}
+
+# A game started and its first row, 1 2 3 4, scored; a fresh game while the
+# secret happens to be that row.
+play_first_row() {
+    local status
+    echo "-- a new game at difficulty 1: 1 2 3 4, Enter"
+    for _ in 1 2 3; do
+        first_row
+        status=$?
+        [ "$status" -ne 3 ] && break
+        # The secret is never on the screen before the row is scored.
+        echo "NOTE: the secret was 1 2 3 4 (one game in 4096): a fresh game"
+        kill "$GAME_PID"
+        wait "$GAME_PID" 2>/dev/null
+        GAME_PID=""
+    done
+    [ "$status" -eq 0 ] || FAILED=1
+}
+
+# Saves the game under NAME from the board and returns to it: Esc, "Игра",
+# "Сохранить", the name, Enter; "Вернуться" on both levels. NAME.txt lands in
+# the game's working folder, which is the current one.
+save_game() {  # save_game NAME
+    local before
+    before=$(cksum 2>/dev/null <"$1.txt")
+    echo "-- Esc, 'Игра', 'Сохранить', '$1', Enter; 'Вернуться' on both levels"
+    # The keyboard buffer holds 15 keys, as the PC's did, and the menu's
+    # sounds take their time: the keys go in two batches, the second once
+    # the file is written.
+    keys Escape Return Return
+    # shellcheck disable=SC2046
+    keys $(echo "$1" | grep -o .)
+    keys Return
+    for _ in $(seq 250); do
+        [ -e "$1.txt" ] && [ "$(cksum <"$1.txt")" != "$before" ] && break
+        sleep 0.02
+    done
+    keys 8 8 Return 8 8 Return
+}

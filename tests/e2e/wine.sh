@@ -1,0 +1,150 @@
+#!/bin/bash
+# The Windows game as a player gets it: what the zip holds; the exe's
+# imports, subsystem, icon and version, and nothing of the build machine in
+# it. Then, unpacked into a folder with a Cyrillic name and run under wine in
+# a real X server (Xvfb) by a user named Вася: the start-up failure without a
+# display, the main screen's pixels, help.txt copied into %APPDATA%\razgadka,
+# the speaker, a row played and scored, the game saved twice under one name
+# (the second replacing the first) and loaded back, q ending with status 1.
+#   wine.sh path/to/razgadka-VERSION-win64.zip
+set -u
+
+ZIP=$(realpath "${1:?usage: wine.sh path/to/razgadka-VERSION-win64.zip}")
+HERE=$(dirname "$(realpath "$0")")
+SOURCE=$(realpath "$HERE/../..")
+WORK=$(mktemp -d)
+FONT=$SOURCE/assets/font/alt-8x8.psf.gz
+# shellcheck source=tests/e2e/lib.sh
+. "$HERE/lib.sh"
+
+export WINEPREFIX="$WORK/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export USER=Вася LOGNAME=Вася HOME="$WORK/home" SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8
+unset RAZGADKA_DRIVE_A XDG_DATA_HOME
+
+cleanup() {
+    stop_all
+    [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# ---- the zip ----
+FOLDER="$WORK/Игры/razgadka"
+mkdir -p "$FOLDER" "$WORK/home" "$WORK/cwd"
+check "the zip holds razgadka.exe, help.txt, LICENSE.txt and README.txt" \
+    "$PY" -c 'import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+sys.exit(sorted(z.namelist()) != ["LICENSE.txt", "README.txt", "help.txt", "razgadka.exe"])' "$ZIP"
+"$PY" -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$ZIP" "$FOLDER" || exit 1
+EXE="$FOLDER/razgadka.exe"
+check "help.txt is the shipped one" cmp -s "$FOLDER/help.txt" "$SOURCE/assets/help.txt"
+check "README.txt and LICENSE.txt have Windows line ends" \
+    "$PY" -c 'import sys
+for p in sys.argv[1:]:
+    d = open(p, "rb").read()
+    if d.count(b"\n") == 0 or d.count(b"\n") != d.count(b"\r\n"): sys.exit(1)' "$FOLDER/README.txt" "$FOLDER/LICENSE.txt"
+
+# ---- the exe ----
+OBJDUMP=x86_64-w64-mingw32-objdump
+VERSION=$(basename "$ZIP" | sed -n 's/^razgadka-\(.*\)-win64\.zip$/\1/p')
+check "the exe opens no console window (the Windows GUI subsystem)" \
+    sh -c "$OBJDUMP -p '$EXE' | grep -q 'Subsystem.*(Windows GUI)'"
+check "the exe's version resource names razgadka.exe and $VERSION" \
+    sh -c "strings -el '$EXE' | grep -qx razgadka.exe && strings -el '$EXE' | grep -qx '$VERSION'"
+check "the exe carries the icon at 16, 24, 32, 48, 64, 128 and 256 pixels" \
+    "$PY" -c 'import struct, sys
+d = open(sys.argv[1], "rb").read()
+sig = b"\x89PNG\r\n\x1a\n"
+sizes, i = set(), d.find(sig)
+while i >= 0:
+    sizes.add(struct.unpack(">I", d[i + 16:i + 20])[0])
+    i = d.find(sig, i + 1)
+sys.exit(not {16, 24, 32, 48, 64, 128, 256} <= sizes)' "$EXE"
+check "no path of the build machine in the exe" \
+    sh -c "! strings -a '$EXE' | grep -qF -e '$SOURCE' -e '$(dirname "$ZIP")'"
+
+# ---- wine, in an X server of our own ----
+start_xserver || exit 1
+echo "-- a fresh wine prefix for the user Вася"
+timeout 120 wineboot -i >"$WORK/wineboot.log" 2>&1
+APPDATA_UNIX="$WINEPREFIX/drive_c/users/Вася/AppData/Roaming"
+check "the wine prefix is made, with the user's AppData" [ -d "$APPDATA_UNIX" ]
+# Every DLL the exe needs is one that Windows has: no MinGW runtime, no SDL2.dll.
+missing=""
+for dll in $("$OBJDUMP" -p "$EXE" | sed -n 's/^\s*DLL Name: //p'); do
+    [ -n "$(find "$WINEPREFIX/drive_c/windows/system32" -maxdepth 1 -iname "$dll" | head -n 1)" ] || missing="$missing $dll"
+done
+check "the exe imports only DLLs of Windows itself${missing:+ (not:$missing)}" [ -z "$missing" ]
+
+cd "$WORK/cwd" || exit 1
+GAME=(wine "$EXE")
+
+echo "-- no display"
+env -u DISPLAY timeout 60 wine "$EXE" </dev/null >"$WORK/out" 2>"$WORK/err"
+status=$?
+check "no display: exit status 1" [ "$status" -eq 1 ]
+check "no display: 'Graphics error: <reason>', then 'Press any key to halt:'" \
+    "$PY" -c 'import re, sys
+sys.exit(not re.fullmatch(rb"Graphics error: .+\r?\nPress any key to halt:", open(sys.argv[1], "rb").read()))' "$WORK/out"
+
+echo "-- the speaker: a ball of colour 1 sounds 262 Hz for 300 ms"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$(winepath -w "$WORK/sound.raw" 2>/dev/null)" start_game
+check "at start the shipped help.txt is copied into %APPDATA%\\razgadka" \
+    cmp -s "$SOURCE/assets/help.txt" "$APPDATA_UNIX/razgadka/help.txt"
+check "nothing of the game's under HOME, which Windows does not use" [ -z "$(find "$WORK/home" -iname '*razgadka*')" ]
+screen 0
+keys Return 1 1  # a new game, the easy level, a ball of colour 1
+"$PY" "$HERE/tones.py" "$WORK/sound.raw" 262 13230 10 || FAILED=1
+last_key q
+ends_with_1 "q in a game"
+
+play_first_row
+save_game game
+check "the game is saved as game.txt in its working folder, nothing else there" [ "$(ls -A)" = game.txt ]
+"$PY" "$HERE/savedgame.py" game.txt 1234 || FAILED=1
+cp game.txt "$WORK/first.txt"
+
+echo "-- the same row again, then saved again under the same name"
+keys 1 2 3 4 Return
+board --row 0:1234 --row 1:1234 --row 2: --hint "Введите комбинацию" --counter 3 || FAILED=1
+save_game game
+check "the second save left no temporary file" [ "$(ls -A)" = game.txt ]
+check "the second save replaced the first" sh -c '! cmp -s game.txt "$1"' - "$WORK/first.txt"
+echo "-- saved as 'con': 'Ошибка записи!' until a key, nothing written"
+keys Escape Return Return
+keys c o n Return
+keys space
+board --menu 1:1 || FAILED=1
+keys 8 8 Return 8 8 Return
+board --row 1:1234 --row 2: --hint "Введите комбинацию" --counter 3 --menu-black || FAILED=1
+check "the folder still holds only game.txt" [ "$(ls -A)" = game.txt ]
+check "the saved game is the one after two rows" \
+    "$PY" -c 'import sys; sys.path.insert(0, sys.argv[1]); import savedgame
+sys.exit(savedgame.read(sys.argv[2])[0]["hod"] != 2)' "$HERE" game.txt
+board --saved game.txt --hint "Введите комбинацию" --counter 3 --menu-black || FAILED=1
+last_key q
+ends_with_1 "q in the saved game"
+
+echo "-- the game again in the same folder: 'Загрузить игру', 'con', Enter; a key; then 'game'"
+start_game
+screen 0
+keys 2
+screen 1
+# CON is the console in any folder on Windows: not a saved game, and
+# opening it must not hang the game.
+keys Return
+keys c o n Return
+keys space
+screen 1
+keys Return
+keys g a m e Return
+board --saved game.txt --hint "Введите комбинацию" --counter 1 --menu-black || FAILED=1
+last_key q
+ends_with_1 "q in the loaded game"
+
+if [ "$FAILED" -ne 0 ]; then
+    echo "wine e2e: FAILED"
+    exit 1
+fi
+echo "wine e2e: all passed"
