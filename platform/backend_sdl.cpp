@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/backend.h"
+#include "platform/console.h"
 #include "platform/options.h"
 #include "platform/present.h"
 #include "platform/sdl_backend.h"
@@ -71,6 +72,7 @@ using Clock = std::chrono::steady_clock;
 namespace backend {
 
 void configure(int argc, char** argv) {
+    use_parent_console();
     for (int i = 1; i < argc; ++i) {
         const std::string_view a(argv[i]);
         if (a == "--help") {

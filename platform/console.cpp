@@ -9,6 +9,7 @@
 #endif
 
 #include <cstdio>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
@@ -25,11 +26,29 @@ std::uint64_t frame_base = 0;
 std::uint64_t frame_index = 0;
 bool frame_running = false;
 
+#ifdef _WIN32
+// Nothing printed can be seen: no console, no file, no pipe.
+bool printing_unseen = false;
+
+// The start-up failure where its lines cannot be seen; the box's button is
+// the key it waits for.
+void failure_box() {
+    const std::string text = std::string("Graphics error: ") + grapherrormsg(graphresult());
+    std::wstring w(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, w.data(), static_cast<int>(w.size()));
+    MessageBoxW(nullptr, w.c_str(), L"razgadka", MB_OK | MB_ICONERROR);
+}
+#endif
+
 // Before graphics is up (the start-up failure) a key comes from the terminal:
 // one key, not a line, and not echoed. Redirected input gives its next byte.
 int getch_stdin() {
     std::fflush(stdout);
 #ifdef _WIN32
+    if (printing_unseen) {
+        failure_box();
+        return 0;
+    }
     const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     DWORD saved = 0;
     if (in && in != INVALID_HANDLE_VALUE && GetConsoleMode(in, &saved)) {
@@ -132,6 +151,19 @@ void frame_pace(int fps) {
     }
     if (due > now) backend::sleep(static_cast<int>(due - now));
     ++frame_index;
+}
+
+void use_parent_console() {
+#ifdef _WIN32
+    // Output that already goes somewhere (a file, a pipe) stays there.
+    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_UNKNOWN) return;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) {
+        printing_unseen = true;
+        return;
+    }
+    std::freopen("CONOUT$", "w", stdout);
+    std::freopen("CONOUT$", "w", stderr);
+#endif
 }
 
 void console_reset() {

@@ -152,7 +152,7 @@ File open_plain(const std::string& path, std::uintmax_t* size) {
     // Opening does not wait: a pipe would, until someone writes into it.
     struct stat st {};
     if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -287,28 +287,63 @@ bool flush_to_disk(int fd) {
 #endif
 }
 
-// Puts the written temporary file in place of the target, for good, and
-// closes it.
-bool put_in_place(int fd, const fs::path& tmp, const fs::path& target, unsigned mode) {
 #ifdef _WIN32
-    // Windows moves only a closed file, and rename() would refuse a target
-    // that exists.
-    (void)mode;
-    bool ok = flush_to_disk(fd);
-    ok = ::close(fd) == 0 && ok;
-    return ok && MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+// Windows moves only a closed file.
+bool flush_and_close(int fd) {
+    const bool ok = flush_to_disk(fd);
+    return ::close(fd) == 0 && ok;
+}
 #else
-    // Renamed while still open, so the lock lasts until the name is gone;
-    // the rename itself reaches the disk with the folder.
-    bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && flush_to_disk(fd) &&
-              std::rename(tmp.c_str(), target.c_str()) == 0;
-    ::close(fd);
+// A new name reaches the disk with its folder.
+void sync_folder_of(const fs::path& target) {
     const std::string dir = target.parent_path().native();
-    const int dfd = ok ? ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
+}
+#endif
+
+// Puts the written temporary file in place of the target, for good, and
+// closes it.
+bool put_in_place(int fd, const fs::path& tmp, const fs::path& target, unsigned mode) {
+#ifdef _WIN32
+    // rename() would refuse a target that exists.
+    (void)mode;
+    return flush_and_close(fd) &&
+           MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+#else
+    // Renamed while still open, so the lock lasts until the name is gone.
+    const bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && flush_to_disk(fd) &&
+                    std::rename(tmp.c_str(), target.c_str()) == 0;
+    ::close(fd);
+    if (ok) sync_folder_of(target);
+    return ok;
+#endif
+}
+
+// Puts the written temporary file at `target` only where nothing of that
+// name is, a link included, which is then never followed; and closes it.
+bool put_new(int fd, const fs::path& tmp, const fs::path& target, unsigned mode) {
+#ifdef _WIN32
+    (void)mode;
+    return flush_and_close(fd) && MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+#else
+    bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && flush_to_disk(fd);
+    if (ok) {
+        // A second name fails on anything already there; where the file
+        // system has no second names, the name is looked at just before.
+        if (::link(tmp.c_str(), target.c_str()) == 0) {
+            ::unlink(tmp.c_str());
+        } else {
+            struct stat st {};
+            ok = errno != EEXIST && ::lstat(target.c_str(), &st) != 0 && errno == ENOENT &&
+                 std::rename(tmp.c_str(), target.c_str()) == 0;
+        }
+    }
+    ::close(fd);
+    if (ok) sync_folder_of(target);
     return ok;
 #endif
 }
@@ -343,6 +378,25 @@ bool replace_file(const std::string& path, std::string_view data) {
     if (!written) ::close(fd);
     // The browser keeps files in memory until files_changed() writes them back.
     if (written && put_in_place(fd, tmp, target, mode)) return backend::files_changed();
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    return false;
+}
+
+bool create_file(const std::string& path, std::string_view data) {
+    const fs::path target = fs_path(path);
+    unsigned mode = 0;
+#ifndef _WIN32
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+#endif
+    fs::path tmp;
+    const int fd = create_temporary(target, tmp);
+    if (fd < 0) return false;
+    const bool written = write_all(fd, data);
+    if (!written) ::close(fd);
+    if (written && put_new(fd, tmp, target, mode)) return backend::files_changed();
     std::error_code ec;
     fs::remove(tmp, ec);
     return false;

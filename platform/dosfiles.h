@@ -52,6 +52,11 @@ int dos_getc(std::FILE* f);
 // its permissions.
 bool replace_file(const std::string& path, std::string_view data);
 
+// The same, for a file that is not there yet: `data` goes to `path` only
+// where nothing of that name is, and a link planted there meanwhile is
+// neither followed nor replaced. False when something is there.
+bool create_file(const std::string& path, std::string_view data);
+
 // Removes from `folder` the temporary files of replace_file that a game
 // killed while writing left behind; never one that a running game is still
 // writing.

@@ -89,8 +89,9 @@ int pointer_due(bool fullscreen);
 
 // ---- the window system underneath (sdl_x11.cpp) ----
 
-// The window's size on the screen, where the window system can tell (X11);
-// false elsewhere, where SDL's idea of it is all there is.
+// The window's size on the screen, where the window system can tell (X11
+// with no window manager, which nobody else then sizes); false elsewhere,
+// where SDL's idea of it is all there is.
 bool screen_size(SDL_Window* window, int& w, int& h);
 
 // ---- the speaker (sdl_sound.cpp) ----

@@ -67,7 +67,10 @@ bool editline(const EditLine& e, char* buf) {
     int i = 0;
     buf[0] = 0;
     for (;;) {
+        // Typed only; but a phone has no keys to type, so its long press
+        // (a right click) gives up the prompt, or takes the name as it is.
         mouse::clear();
+        mouse::right(e.cancel ? mouse::ESC : mouse::ENTER);
         // A key without a character types nothing, its scan code included.
         const char ch = static_cast<char>(getkey());
         if (ch == 0) continue;

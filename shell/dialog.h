@@ -29,7 +29,8 @@ struct EditLine {
 // characters, so buf holds e.limit + 1 bytes). Backspace blanks the clear
 // rectangle and redraws; a key without a character is dropped whole. The
 // prompt, and any suffix, are the caller's. False when Esc gave up (only
-// with e.cancel). Typed only: a click does nothing here.
+// with e.cancel). Typed: a click does nothing here, but a right click (a
+// phone's long press) is Esc, or Enter where Esc gives nothing up.
 bool editline(const EditLine& e, char* buf);
 
 // The file-name prompt of the load and delete actions: frame, prompt, editor.

@@ -70,8 +70,8 @@ void deleteaction() {
     // Only a saved game goes: a note of the same name is the player's own.
     if (checkgame(name) != LOAD_OK || std::remove(name) != 0)
         message("Файл не найден!"_cp);
-    else
-        backend::files_changed();
+    else if (!backend::files_changed())
+        message("Ошибка записи!"_cp);  // the browser could not keep the deletion
 }
 
 void spravka() {
@@ -108,8 +108,8 @@ void install_help() {
     while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) text.append(buf, n);
     if (std::ferror(f.get())) return;
     // Never half a help page, nor written through a link planted in the
-    // shared folder.
-    replace_file(target, text);
+    // shared folder, even in the moment since it was looked at.
+    create_file(target, text);
 }
 
 void prepare_files() {

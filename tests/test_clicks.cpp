@@ -72,10 +72,18 @@ const std::vector<Probe> ANYWHERE = {
 };
 
 // Keyboard only.
-const std::vector<Probe> NOWHERE = {
+// Typing screens: a click does nothing, but a phone's long press (a right
+// click) must get out of them, as Esc does at a file-name prompt...
+const std::vector<Probe> PROMPT = {
     {"the prompt", 320, 178, Button::left, NONE},
     {"the middle", 320, 175, Button::left, NONE},
-    {"a right click", 320, 175, Button::right, NONE},
+    {"a right click", 320, 175, Button::right, ESC},
+};
+// ...and as Enter does at the name entry, keeping the record.
+const std::vector<Probe> NAME_ENTRY = {
+    {"the prompt", 320, 178, Button::left, NONE},
+    {"the middle", 320, 175, Button::left, NONE},
+    {"a right click", 320, 175, Button::right, ENTER},
 };
 
 class Clicks : public support::ScratchDiskTest {
@@ -199,13 +207,13 @@ TEST_F(Clicks, ScreensThatWaitForAnyKeyAndThoseThatWantTyping) {
         {"help", "", spravka, ANYWHERE},
         {"records from the main menu", "222\r", [] { mainmenu(); }, ANYWHERE},
         {"\"Файл не найден!\"", "nosuch\r", loadaction, ANYWHERE},
-        {"the load prompt", "", loadaction, NOWHERE},
-        {"the delete prompt", "", deleteaction, NOWHERE},
-        {"the save prompt", "", save, NOWHERE},
+        {"the load prompt", "", loadaction, PROMPT},
+        {"the delete prompt", "", deleteaction, PROMPT},
+        {"the save prompt", "", save, PROMPT},
         {"\"Ошибка записи!\"", "busy\r", save, ANYWHERE},
         {"\"Вы выиграли!!!\"", "5678\r", in_game, ANYWHERE},
         {"the score", "5678\rx", in_game, ANYWHERE},
-        {"the name entry", "5678\rxx", in_game, NOWHERE},
+        {"the name entry", "5678\rxx", in_game, NAME_ENTRY},
         {"the records after a win", "5678\rxxIvan\r", in_game, ANYWHERE},
         {"the secret of a game given up", "\x1b"
                                           "888\r",

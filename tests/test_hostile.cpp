@@ -216,6 +216,39 @@ TEST_F(Hostile, HelpThatIsALinkIsLeftAsItIs) {
     EXPECT_EQ(names_in(drive), std::set<std::string>{"help.txt"});
 }
 
+// A file put where none is: whatever appears at the name first (a planted
+// link, the player's own file) is neither followed nor replaced.
+TEST_F(Hostile, CreatingAFileNeverTakesTheNameFromWhatIsThere) {
+    struct Case {
+        const char* what;
+        void (*plant)(const fs::path& at, const fs::path& victim);
+        bool written;
+    };
+    const Case cases[] = {
+        {"nothing there", [](const fs::path&, const fs::path&) {}, true},
+        {"a file", [](const fs::path& at, const fs::path&) { write_file(at, "mine\n"); }, false},
+        {"a link to a file", [](const fs::path& at, const fs::path& victim) { fs::create_symlink(victim, at); }, false},
+        {"a dangling link",
+         [](const fs::path& at, const fs::path& victim) { fs::create_symlink(victim.string() + ".new", at); }, false},
+        {"a folder", [](const fs::path& at, const fs::path&) { fs::create_directory(at); }, false},
+    };
+    for (const Case& c : cases) {
+        const fs::path at = dir / "made.txt", victim = dir / "victim";
+        fs::remove_all(at);
+        fs::remove(victim.string() + ".new");
+        write_file(victim, "another user's file\n");
+        c.plant(at, victim);
+        EXPECT_EQ(create_file(at.string(), "help\n"), c.written) << c.what;
+        EXPECT_EQ(read_file(victim), "another user's file\n") << c.what;
+        EXPECT_FALSE(fs::exists(victim.string() + ".new")) << c.what;
+        if (c.written) {
+            EXPECT_EQ(read_file(at), "help\n") << c.what;
+        }
+        for (const std::string& name : names_in(dir))
+            EXPECT_EQ(name.find("razgadka-tmp"), std::string::npos) << c.what << ": " << name << " left behind";
+    }
+}
+
 // ---- what a killed game left --------------------------------------------------
 
 // A child that replaces big.txt with 16 MB, stopped while it writes, its
