@@ -7,6 +7,10 @@ WEB_BUILD ?= build-web
 FUZZ_SECONDS ?= 600
 WINDOWS_BUILD ?= build-windows
 
+# The targets share the native build folder (the cross builds take their
+# tools from it), so they run one after another; each builds in parallel.
+.NOTPARALLEL:
+
 .PHONY: setup setup-run build build-asan web windows run check bench fuzz screenshots package package-chroot clean
 
 # Every package group; `make run` needs only the first.
