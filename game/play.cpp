@@ -114,8 +114,7 @@ void pole() {
     if (win == 1) {
         podskazka("Вы выиграли!!!"_cp);
         if (soun == 1) soundd(11);
-        mouse::anywhere(mouse::ENTER);
-        getkey();
+        anykey();
         records();
     } else {
         podskazka("Вы проиграли :) !!!"_cp);
@@ -125,6 +124,5 @@ void pole() {
         // Keys typed during the sound would skip the secret unseen.
         while (bioskey(1) != 0) bioskey(0);
     }
-    mouse::anywhere(mouse::ENTER);
-    getkey();
+    anykey();
 }

@@ -9,7 +9,6 @@
 #include "platform/dosfiles.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
-#include "platform/mouse.h"
 #include "shell/dialog.h"
 
 namespace {
@@ -121,8 +120,7 @@ void records() {
     outtextxy(305, 185, str);
     outtextxy(330, 185, " из 900 очков."_cp);
     // Any key, whole, so no scan code reaches the name entry.
-    mouse::anywhere(mouse::ENTER);
-    getkey();
+    anykey();
 
     if (tabl[RECORDS - 1].x < schet) {
         cleardevice();

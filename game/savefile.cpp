@@ -12,7 +12,6 @@
 #include "platform/dosfiles.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
-#include "platform/mouse.h"
 #include "shell/dialog.h"
 
 namespace {
@@ -198,8 +197,7 @@ void fsave() {
         clear_menu_area();
         setcolor(14);
         outtextxy(434, 316, "Ошибка записи!"_cp);
-        mouse::anywhere(mouse::ENTER);
-        getkey();
+        anykey();
     }
 }
 

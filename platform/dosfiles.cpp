@@ -192,6 +192,18 @@ bool temporary_name(std::string_view name) {
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 #endif
 
+// The permissions of a new file, as a plain fopen would create it; on
+// Windows its access rights come from the folder.
+unsigned new_file_mode() {
+#ifdef _WIN32
+    return 0;
+#else
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+#endif
+}
+
 // What replace_file writes in the end, and with which permissions: the file
 // a link points at, keeping its own, or a new file as a plain fopen would
 // create it. False for a file that may not be written.
@@ -205,9 +217,7 @@ bool replace_target(const fs::path& path, fs::path& target, unsigned& mode) {
 #else
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = new_file_mode();
         return true;
     }
     if (!S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0) return false;
@@ -366,40 +376,32 @@ void remove_if_abandoned(const fs::path& path) {
 #endif
 }
 
-}  // namespace
-
-bool replace_file(const std::string& path, std::string_view data) {
-    fs::path target, tmp;
-    unsigned mode;
-    if (!replace_target(fs_path(path), target, mode)) return false;
-    const int fd = create_temporary(target, tmp);
-    if (fd < 0) return false;
-    const bool written = write_all(fd, data);
-    if (!written) ::close(fd);
-    // The browser keeps files in memory until files_changed() writes them back.
-    if (written && put_in_place(fd, tmp, target, mode)) return backend::files_changed();
-    std::error_code ec;
-    fs::remove(tmp, ec);
-    return false;
-}
-
-bool create_file(const std::string& path, std::string_view data) {
-    const fs::path target = fs_path(path);
-    unsigned mode = 0;
-#ifndef _WIN32
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-#endif
+// Writes `data` into a new temporary file beside `target`, which `place`
+// then puts there; the temporary file goes when anything fails.
+bool write_and_place(const fs::path& target, unsigned mode, std::string_view data,
+                     bool (*place)(int fd, const fs::path& tmp, const fs::path& target, unsigned mode)) {
     fs::path tmp;
     const int fd = create_temporary(target, tmp);
     if (fd < 0) return false;
     const bool written = write_all(fd, data);
     if (!written) ::close(fd);
-    if (written && put_new(fd, tmp, target, mode)) return backend::files_changed();
+    // The browser keeps files in memory until files_changed() writes them back.
+    if (written && place(fd, tmp, target, mode)) return backend::files_changed();
     std::error_code ec;
     fs::remove(tmp, ec);
     return false;
+}
+
+}  // namespace
+
+bool replace_file(const std::string& path, std::string_view data) {
+    fs::path target;
+    unsigned mode;
+    return replace_target(fs_path(path), target, mode) && write_and_place(target, mode, data, put_in_place);
+}
+
+bool create_file(const std::string& path, std::string_view data) {
+    return write_and_place(fs_path(path), new_file_mode(), data, put_new);
 }
 
 void remove_stale_temporaries(const std::string& folder) {

@@ -41,13 +41,17 @@ void ramka() {
     line(453, 162, 453, 203);
 }
 
+void anykey() {
+    mouse::anywhere(mouse::ENTER);
+    getkey();
+}
+
 void message(const char* text) {
     cleardevice();
     ramka();
     setcolor(14);
     outtextxy(313, 180, text);
-    mouse::anywhere(mouse::ENTER);
-    getkey();
+    anykey();
 }
 
 int test(char ch) {

@@ -7,6 +7,10 @@
 void opengraph();
 
 void ramka();
+// Waits for any key, whole (no scan code is left for the next screen), or a
+// click anywhere.
+void anykey();
+
 // A message alone in the message frame, in yellow, until a key.
 void message(const char* text);
 

@@ -11,7 +11,6 @@
 #include "platform/dosfiles.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
-#include "platform/mouse.h"
 #include "shell/dialog.h"
 #include "shell/shell.h"
 
@@ -87,8 +86,7 @@ void spravka() {
             outtextxy(0, y, str);
             y += 10;
         }
-    mouse::anywhere(mouse::ENTER);
-    getkey();
+    anykey();
     f.reset();
     cleardevice();
 }

@@ -42,8 +42,7 @@ void action(std::int16_t flag, int page) {
     case 3:
         setvisualpage(page);
         printrecords();
-        mouse::anywhere(mouse::ENTER);
-        getkey();  // whole, so no scan code waits for the next screen
+        anykey();
         cleardevice();
         break;
     case 4:
