@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/menu_frame.h"
-#include "platform/script.h"
+#include "platform/script/script.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 # The game as a web page: index.html, razgadka.js and razgadka.wasm with
 # the icons, in the build folder, which any static web server can host.
 add_library(backend_web OBJECT
-  platform/backend_web.cpp
-  platform/web_window.cpp
-  platform/web_input.cpp
-  platform/web_pointer.cpp
-  platform/web_sound.cpp
-  platform/web_files.cpp)
+  platform/web/backend.cpp
+  platform/web/window.cpp
+  platform/web/input.cpp
+  platform/web/pointer.cpp
+  platform/web/sound.cpp
+  platform/web/files.cpp)
 target_link_libraries(backend_web PUBLIC platform_core)
 
 add_executable(razgadka shell/main.cpp)

@@ -24,7 +24,7 @@
 #include "game/game.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
-#include "platform/script.h"
+#include "platform/script/script.h"
 
 namespace support {
 

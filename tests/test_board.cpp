@@ -5,7 +5,7 @@
 #include "game/game.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
-#include "platform/script.h"
+#include "platform/script/script.h"
 #include "tests/support.h"
 
 namespace {

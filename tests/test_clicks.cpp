@@ -11,7 +11,7 @@
 #include "game/game.h"
 #include "platform/cp866.h"
 #include "platform/mouse.h"
-#include "platform/script.h"
+#include "platform/script/script.h"
 #include "shell/dialog.h"
 #include "shell/shell.h"
 #include "tests/support.h"

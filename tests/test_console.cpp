@@ -13,7 +13,7 @@
 #include "platform/console.h"
 #include "platform/dosfiles.h"
 #include "platform/graphics.h"
-#include "platform/script.h"
+#include "platform/script/script.h"
 #include "tests/support.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
-#include "platform/script.h"
+#include "platform/script/script.h"
 #include "shell/shell.h"
 #include "tests/fuzz/invariants.h"
 #include "tests/support.h"

@@ -10,7 +10,7 @@
 
 #include "platform/cp866.h"
 #include "platform/graphics.h"
-#include "platform/script.h"
+#include "platform/script/script.h"
 #include "tests/support.h"
 
 namespace {

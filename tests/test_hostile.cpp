@@ -29,7 +29,7 @@
 #include "platform/cp866.h"
 #include "platform/dosfiles.h"
 #include "platform/graphics.h"
-#include "platform/script.h"
+#include "platform/script/script.h"
 #include "shell/shell.h"
 #include "tests/support.h"
 

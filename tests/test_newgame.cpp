@@ -9,7 +9,7 @@
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
-#include "platform/script.h"
+#include "platform/script/script.h"
 #include "shell/shell.h"
 #include "tests/support.h"
 

@@ -9,7 +9,7 @@
 #include "game/game.h"
 #include "platform/graphics.h"
 #include "platform/options.h"
-#include "platform/script.h"
+#include "platform/script/script.h"
 #include "tests/support.h"
 
 namespace {

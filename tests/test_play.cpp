@@ -11,7 +11,7 @@
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
-#include "platform/script.h"
+#include "platform/script/script.h"
 #include "tests/support.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/graphics.h"
-#include "platform/script.h"
+#include "platform/script/script.h"
 #include "shell/shell.h"
 
 // GCC names AddressSanitizer with a macro, clang as a feature.

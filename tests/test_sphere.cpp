@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "platform/script.h"
+#include "platform/script/script.h"
 #include "sphere/sphere.h"
 #include "tests/support.h"
 

@@ -10,7 +10,7 @@
 
 #include "game/game.h"
 #include "platform/graphics.h"
-#include "platform/script.h"
+#include "platform/script/script.h"
 #include "shell/shell.h"
 #include "tests/support.h"
 

@@ -15,7 +15,7 @@
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
-#include "platform/script.h"
+#include "platform/script/script.h"
 
 // A finding: said on stderr, then abort(), which both libFuzzer and the
 // replay count as a crash of this input.

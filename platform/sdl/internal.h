@@ -1,5 +1,5 @@
 // What the SDL backend's files share: the SDL handles, the window's events
-// and the speaker. Only the sdl_*.cpp files and backend_sdl.cpp include it.
+// and the speaker. Only the files of this folder include it.
 #pragma once
 
 #include <SDL.h>
@@ -66,7 +66,7 @@ inline Sdl sdl;
 
 inline keys::Keyboard keyboard;
 
-// ---- the window (sdl_window.cpp) ----
+// ---- the window (window.cpp) ----
 
 // A new window: its pixels are painted whole at the first chance.
 void window_opened(bool fullscreen);
@@ -76,7 +76,7 @@ void pump();
 // Waits up to `ms` for an event and handles it with the rest of its batch.
 void wait_events(int ms);
 
-// ---- the mouse and touch (sdl_mouse.cpp) ----
+// ---- the mouse and touch (pointer.cpp) ----
 
 // The pointer starts shown, also in full screen.
 void pointer_opened();
@@ -87,14 +87,14 @@ void pointer_timers(bool fullscreen);
 // Milliseconds until pointer_timers() has something to do; -1 never.
 int pointer_due(bool fullscreen);
 
-// ---- the window system underneath (sdl_x11.cpp) ----
+// ---- the window system underneath (x11.cpp) ----
 
 // The window's size on the screen, where the window system can tell (X11
 // with no window manager, which nobody else then sizes); false elsewhere,
 // where SDL's idea of it is all there is.
 bool screen_size(SDL_Window* window, int& w, int& h);
 
-// ---- the speaker (sdl_sound.cpp) ----
+// ---- the speaker (sound.cpp) ----
 
 // Closes the device after a second of silence, so a game waiting for a key
 // keeps no audio thread awake.

@@ -1,7 +1,7 @@
 // What only the X server can say about the window: SDL keeps its own idea of
 // the window's size, which a switch to full screen that nobody carried out
 // leaves wrong.
-#include "platform/sdl_backend.h"
+#include "platform/sdl/internal.h"
 
 // Only there: on Windows it brings <windows.h>, whose macros (DELETE) clash
 // with the key names.

@@ -1,6 +1,5 @@
 // The game's backend on the desktops: start-up and the way out. The window
-// and its events are in sdl_window.cpp, the speaker in sdl_sound.cpp.
-#include <charconv>
+// and its events are in window.cpp, the speaker in sound.cpp.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,37 +10,13 @@
 #include "platform/console.h"
 #include "platform/options.h"
 #include "platform/present.h"
-#include "platform/sdl_backend.h"
+#include "platform/sdl/internal.h"
 
 namespace {
 
 using namespace sdl_backend;
 
-using present::MAX_SCALE;
-
-struct Options {
-    int scale = 0;  // 0: from the desktop's size
-    bool fullscreen = false;
-};
-Options options;
-
-void usage_line(std::FILE* f) {
-    std::fputs("Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--help] [--version]\n", f);
-}
-
-[[noreturn]] void refuse(const char* what, std::string_view arg) {
-    std::fprintf(stderr, "razgadka: %s '%.*s'\n", what, static_cast<int>(arg.size()), arg.data());
-    usage_line(stderr);
-    std::exit(2);
-}
-
-int parse_scale(std::string_view s) {
-    int n = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-    if (ec != std::errc{} || end != s.data() + s.size() || n < 1 || n > MAX_SCALE)
-        refuse("the scale must be a whole number from 1 to 8, not", s);
-    return n;
-}
+options::Settings settings;
 
 bool requested_driver(const char* driver) {
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
@@ -73,42 +48,8 @@ namespace backend {
 
 void configure(int argc, char** argv) {
     use_parent_console();
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a(argv[i]);
-        if (a == "--help") {
-            usage_line(stdout);
-            std::fputs(
-                "The code-breaking game with coloured balls.\n"
-                "\n"
-                "  --scale N      window of N times 640x350 pixels, N from 1 to 8 (default:\n"
-                "                 the largest that fits 90 % of the desktop)\n"
-                "  --fullscreen   start in full screen; Alt+Enter switches either way\n"
-                "  --numbers      the colour number (1-8) inside every ball\n"
-                "  --help         display this help and exit\n"
-                "  --version      output version information and exit\n"
-                "\n"
-                "The mouse: a click on a menu line, a palette ball, \"del\", the last ball of\n"
-                "the row or the hint \"Нажмите Enter...\" does what its key does; a right\n"
-                "click (a long press) opens the game menu; on the records, help and message\n"
-                "screens a click goes on. Names are typed.\n",
-                stdout);
-            std::exit(0);
-        } else if (a == "--version") {
-            std::puts("razgadka " RAZGADKA_VERSION);
-            std::exit(0);
-        } else if (a == "--fullscreen") {
-            options.fullscreen = true;
-        } else if (a == "--numbers") {
-            ball_numbers = true;
-        } else if (a == "--scale") {
-            if (i + 1 >= argc) refuse("missing number after", a);
-            options.scale = parse_scale(argv[++i]);
-        } else if (a.starts_with("--scale=")) {
-            options.scale = parse_scale(a.substr(8));
-        } else {
-            refuse("unrecognised argument", a);
-        }
-    }
+    settings = options::from_command_line(argc, argv);
+    ball_numbers = settings.numbers;
 }
 
 bool open(std::string& reason) {
@@ -132,8 +73,8 @@ bool open(std::string& reason) {
         return false;
     }
     use_native_framebuffer(driver);
-    const Uint32 flags = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    int scale = options.scale;
+    const Uint32 flags = settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    int scale = settings.scale;
     if (scale == 0) {
         // The window opens centred on the first display.
         SDL_Rect usable{};
@@ -154,7 +95,7 @@ bool open(std::string& reason) {
         sdl.close();
         return false;
     }
-    window_opened(options.fullscreen);
+    window_opened(settings.fullscreen);
     return true;
 }
 

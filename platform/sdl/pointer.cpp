@@ -5,7 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/mouse.h"
-#include "platform/sdl_backend.h"
+#include "platform/sdl/internal.h"
 
 namespace sdl_backend {
 

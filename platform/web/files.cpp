@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "platform/dosfiles.h"
-#include "platform/web_backend.h"
+#include "platform/web/internal.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/web_backend.h"
+#include "platform/web/internal.h"
 
 namespace {
 

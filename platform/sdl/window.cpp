@@ -11,7 +11,7 @@
 #include "platform/backend.h"
 #include "platform/palette.h"
 #include "platform/present.h"
-#include "platform/sdl_backend.h"
+#include "platform/sdl/internal.h"
 
 // The keyboard module names keys by USB usage id, as SDL's scan codes do.
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/mouse.h"
-#include "platform/web_backend.h"
+#include "platform/web/internal.h"
 
 namespace {
 

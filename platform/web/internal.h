@@ -1,6 +1,6 @@
 // What the browser backend's files share: the keyboard, the canvas, the
-// speaker and the files that outlive the page. Only the web_*.cpp files and
-// backend_web.cpp include it.
+// speaker and the files that outlive the page. Only the files of this folder
+// include it.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,7 @@ inline keys::Keyboard keyboard;
 // leaves every key to the browser.
 inline bool ended = false;
 
-// ---- the canvas (web_window.cpp) ----
+// ---- the canvas (window.cpp) ----
 
 bool canvas_open();
 // Draws the page on the canvas: the whole of it, or the rectangle that changed.
@@ -25,7 +25,7 @@ void toggle_fullscreen();
 // game's font, centred; without a canvas, the page's hint line says it.
 void show_line(std::string_view utf8);
 
-// ---- keys (web_input.cpp) ----
+// ---- keys (input.cpp) ----
 
 void listen_to_keys();
 // Sleeps until a key comes or `ms` pass (-1: until a key comes).
@@ -33,11 +33,11 @@ void wait_for_key(int ms);
 // Wakes a game sleeping in wait_for_key(): a key was put in `keyboard`.
 void key_arrived();
 
-// ---- the mouse and the touch screen (web_pointer.cpp) ----
+// ---- the mouse and the touch screen (pointer.cpp) ----
 
 void listen_to_pointer();
 
-// ---- the speaker (web_sound.cpp) ----
+// ---- the speaker (sound.cpp) ----
 
 // Sound may start only after the player's first key or click.
 void start_sound_on_first_gesture();
@@ -45,7 +45,7 @@ void start_sound_on_first_gesture();
 double sound_timeline_ms();
 void sound_advance(int ms);
 
-// ---- files that outlive the page (web_files.cpp) ----
+// ---- files that outlive the page (files.cpp) ----
 
 // Mounts the drive-A folder and the saved-games folder from the browser's
 // storage and reads them in; the saved-games folder becomes the current one.

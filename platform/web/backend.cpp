@@ -1,7 +1,7 @@
 // The game's backend in the browser: start-up, waiting and the way out. The
-// canvas is in web_window.cpp, keys in web_input.cpp, the mouse and touch in
-// web_pointer.cpp, the speaker in web_sound.cpp and the files that outlive
-// the page in web_files.cpp.
+// canvas is in window.cpp, keys in input.cpp, the mouse and touch in
+// pointer.cpp, the speaker in sound.cpp and the files that outlive the page
+// in files.cpp.
 //
 // The game blocks (a key, a delay) as it did under DOS; under ASYNCIFY each
 // wait hands the browser back its event loop until the wait is over.
@@ -14,7 +14,7 @@
 
 #include "platform/backend.h"
 #include "platform/options.h"
-#include "platform/web_backend.h"
+#include "platform/web/internal.h"
 
 namespace {
 
@@ -23,10 +23,11 @@ using namespace web_backend;
 bool opened = false;
 
 // clang-format off
-// The page's address asks for what the desktop's command line does:
-// "?numbers" is --numbers.
-EM_JS(int, js_address_has, (const char* word), {
-    return new URLSearchParams(location.search).has(UTF8ToString(word)) ? 1 : 0;
+// The page's address, which asks for what the desktop's command line does.
+// An address too long for `buf` asks for nothing.
+EM_JS(void, js_query, (char* buf, int size), {
+    var q = location.search;
+    stringToUTF8(lengthBytesUTF8(q) < size ? q : "", buf, size);
 });
 // clang-format on
 
@@ -35,7 +36,9 @@ EM_JS(int, js_address_has, (const char* word), {
 namespace backend {
 
 void configure(int, char**) {
-    ball_numbers = js_address_has("numbers") != 0;
+    char query[512];
+    js_query(query, sizeof query);
+    ball_numbers = options::from_query(query).numbers;
     mount_files();
     listen_to_keys();
     listen_to_pointer();

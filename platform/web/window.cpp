@@ -13,7 +13,7 @@
 #include "platform/graphics.h"
 #include "platform/palette.h"
 #include "platform/present.h"
-#include "platform/web_backend.h"
+#include "platform/web/internal.h"
 
 namespace {
 

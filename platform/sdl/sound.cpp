@@ -8,7 +8,7 @@
 #include <deque>
 
 #include "platform/backend.h"
-#include "platform/sdl_backend.h"
+#include "platform/sdl/internal.h"
 #include "platform/timeline.h"
 
 namespace sdl_backend {

@@ -9,7 +9,7 @@
 
 #include "platform/backend.h"
 #include "platform/timeline.h"
-#include "platform/web_backend.h"
+#include "platform/web/internal.h"
 
 namespace {
 

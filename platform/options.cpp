@@ -1,0 +1,146 @@
+#include "platform/options.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/present.h"
+
+namespace options {
+
+namespace {
+
+struct Option {
+    std::string_view name;  // with its dashes
+    bool takes_value;
+    // Sets the option; false, with the reason in `error`, for a bad value.
+    bool (*set)(Settings&, std::string_view value, std::string& error);
+};
+
+bool set_scale(Settings& s, std::string_view v, std::string& error) {
+    int n = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (ec != std::errc{} || end != v.data() + v.size() || n < 1 || n > present::MAX_SCALE) {
+        error = "the scale must be a whole number from 1 to 8, not '" + std::string(v) + "'";
+        return false;
+    }
+    s.scale = n;
+    return true;
+}
+
+constexpr std::array OPTIONS{
+    Option{"--scale", true, set_scale},
+    Option{"--fullscreen", false, [](Settings& s, std::string_view, std::string&) { return s.fullscreen = true; }},
+    Option{"--numbers", false, [](Settings& s, std::string_view, std::string&) { return s.numbers = true; }},
+};
+
+Result refused(std::string error) { return {Outcome::refused, std::move(error)}; }
+
+// %XX and '+' as the browser writes them in an address.
+std::string unescaped(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        int hex = 0;
+        if (s[i] == '%' && i + 2 < s.size() &&
+            std::from_chars(s.data() + i + 1, s.data() + i + 3, hex, 16).ptr == s.data() + i + 3) {
+            out += static_cast<char>(hex);
+            i += 2;
+        } else {
+            out += s[i] == '+' ? ' ' : s[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Result parse(std::span<const std::string_view> args, Settings& settings) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        if (a == "--help") return {Outcome::help, {}};
+        if (a == "--version") return {Outcome::version, {}};
+        const Option* option = nullptr;
+        std::string_view value;
+        bool inline_value = false;
+        for (const Option& o : OPTIONS) {
+            if (a == o.name) {
+                option = &o;
+            } else if (o.takes_value && a.size() > o.name.size() && a.starts_with(o.name) && a[o.name.size()] == '=') {
+                option = &o;
+                value = a.substr(o.name.size() + 1);
+                inline_value = true;
+            }
+            if (option) break;
+        }
+        if (!option) return refused("unrecognised argument '" + std::string(a) + "'");
+        if (option->takes_value && !inline_value) {
+            if (i + 1 >= args.size()) return refused("missing number after '" + std::string(a) + "'");
+            value = args[++i];
+        }
+        std::string error;
+        if (!option->set(settings, value, error)) return refused(error);
+    }
+    return {};
+}
+
+Settings from_query(std::string_view query) {
+    if (query.starts_with('?')) query.remove_prefix(1);
+    Settings settings;
+    while (!query.empty()) {
+        const std::size_t amp = query.find('&');
+        const std::string_view word = query.substr(0, amp);
+        query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
+        const std::size_t eq = word.find('=');
+        const std::string name = "--" + unescaped(word.substr(0, eq));
+        for (const Option& o : OPTIONS) {
+            if (name != o.name) continue;
+            std::string error;
+            if (!o.takes_value) {
+                o.set(settings, {}, error);
+            } else if (eq != std::string_view::npos) {
+                const std::string value = unescaped(word.substr(eq + 1));
+                Settings tried = settings;
+                if (o.set(tried, value, error)) settings = tried;  // a bad value changes nothing
+            }
+        }
+    }
+    return settings;
+}
+
+std::string usage() { return "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--help] [--version]\n"; }
+
+std::string help() {
+    return usage() +
+           "The code-breaking game with coloured balls.\n"
+           "\n"
+           "  --scale N      window of N times 640x350 pixels, N from 1 to 8 (default:\n"
+           "                 the largest that fits 90 % of the desktop)\n"
+           "  --fullscreen   start in full screen; Alt+Enter switches either way\n"
+           "  --numbers      the colour number (1-8) inside every ball\n"
+           "  --help         display this help and exit\n"
+           "  --version      output version information and exit\n"
+           "\n"
+           "The mouse: a click on a menu line, a palette ball, \"del\", the last ball of\n"
+           "the row or the hint \"Нажмите Enter...\" does what its key does; a right\n"
+           "click (a long press) opens the game menu; on the records, help and message\n"
+           "screens a click goes on. Names are typed.\n";
+}
+
+Settings from_command_line(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+    Settings settings;
+    const Result r = parse(args, settings);
+    switch (r.outcome) {
+        case Outcome::play: return settings;
+        case Outcome::help: std::fputs(help().c_str(), stdout); std::exit(0);
+        case Outcome::version: std::puts("razgadka " RAZGADKA_VERSION); std::exit(0);
+        case Outcome::refused:
+            std::fprintf(stderr, "razgadka: %s\n%s", r.error.c_str(), usage().c_str());
+            std::exit(2);
+    }
+    return settings;
+}
+
+}  // namespace options

@@ -1,0 +1,92 @@
+// The command line and the web page's address, read by one parser.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/options.h"
+
+namespace {
+
+using options::Outcome;
+
+struct Line {
+    std::vector<std::string_view> args;
+    Outcome outcome;
+    int scale;
+    bool fullscreen, numbers;
+    std::string error;  // for a refusal
+};
+
+TEST(Options, TheCommandLine) {
+    const std::vector<Line> lines = {
+        {{}, Outcome::play, 0, false, false, ""},
+        {{"--scale", "3"}, Outcome::play, 3, false, false, ""},
+        {{"--scale=8", "--fullscreen", "--numbers"}, Outcome::play, 8, true, true, ""},
+        {{"--scale", "1", "--scale", "2"}, Outcome::play, 2, false, false, ""},  // the last one holds
+        {{"--numbers", "--help", "--bogus"}, Outcome::help, 0, false, true, ""},
+        {{"--version", "--scale", "x"}, Outcome::version, 0, false, false, ""},
+        {{"--scale"}, Outcome::refused, 0, false, false, "missing number after '--scale'"},
+        {{"--scale", "9"}, Outcome::refused, 0, false, false, "the scale must be a whole number from 1 to 8, not '9'"},
+        {{"--scale=0"}, Outcome::refused, 0, false, false, "the scale must be a whole number from 1 to 8, not '0'"},
+        {{"--scale", "2x"}, Outcome::refused, 0, false, false, "the scale must be a whole number from 1 to 8, not '2x'"},
+        {{"--scale="}, Outcome::refused, 0, false, false, "the scale must be a whole number from 1 to 8, not ''"},
+        {{"--scales=2"}, Outcome::refused, 0, false, false, "unrecognised argument '--scales=2'"},
+        {{"--fullscreen=1"}, Outcome::refused, 0, false, false, "unrecognised argument '--fullscreen=1'"},
+        {{"-h"}, Outcome::refused, 0, false, false, "unrecognised argument '-h'"},
+        {{"game.txt"}, Outcome::refused, 0, false, false, "unrecognised argument 'game.txt'"},
+    };
+    for (const Line& l : lines) {
+        std::string said;
+        for (std::string_view a : l.args) said += std::string(a) + " ";
+        options::Settings s;
+        const options::Result r = options::parse(l.args, s);
+        EXPECT_EQ(r.outcome, l.outcome) << said;
+        EXPECT_EQ(r.error, l.error) << said;
+        if (l.outcome == Outcome::refused) continue;
+        EXPECT_EQ(s.scale, l.scale) << said;
+        EXPECT_EQ(s.fullscreen, l.fullscreen) << said;
+        EXPECT_EQ(s.numbers, l.numbers) << said;
+    }
+}
+
+struct Address {
+    std::string_view query;
+    int scale;
+    bool numbers;
+};
+
+TEST(Options, ThePagesAddressAsksInTheSameWords) {
+    const std::vector<Address> addresses = {
+        {"", 0, false},
+        {"?", 0, false},
+        {"?numbers", 0, true},
+        {"numbers", 0, true},
+        {"?numbers=1", 0, true},  // a flag takes no value, and minds none
+        {"?utm_source=x&numbers", 0, true},  // another's words are no refusal
+        {"?scale=2", 2, false},
+        {"?scale=9&numbers", 0, true},  // a bad value changes nothing
+        {"?scale", 0, false},
+        {"?%6Eumbers", 0, true},
+        {"?help&version", 0, false},  // a page prints nothing and ends nothing
+        {"?numbersx", 0, false},
+    };
+    for (const Address& a : addresses) {
+        const options::Settings s = options::from_query(a.query);
+        EXPECT_EQ(s.scale, a.scale) << a.query;
+        EXPECT_EQ(s.numbers, a.numbers) << a.query;
+        EXPECT_FALSE(s.fullscreen) << a.query;
+    }
+}
+
+TEST(Options, TheHelpListsEveryOption) {
+    const std::string help = options::help();
+    EXPECT_EQ(help.rfind(options::usage(), 0), 0u);
+    for (const char* o : {"--scale N", "--fullscreen", "--numbers", "--help", "--version"}) {
+        EXPECT_NE(options::usage().find(o), std::string::npos) << o;
+        EXPECT_NE(help.find(std::string("  ") + o), std::string::npos) << o;
+    }
+}
+
+}  // namespace
