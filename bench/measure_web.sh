@@ -1,6 +1,7 @@
 #!/bin/bash
 # Figures of the web build against the desktop game, in one run: the page's
-# transfer size, its first frame and its main-menu CPU in headless Chromium;
+# transfer size, its first frame (cold, with its offline copy, offline) and
+# its main-menu CPU in headless Chromium, each beside a floor page;
 # one main-menu frame in wasm (under node) against the native
 # BM_MainMenuFrame; the desktop game's main-menu CPU under Xvfb.
 #   bench/measure_web.sh [BUILD_DIR] [BUILD_WEB_DIR] [SECONDS]
@@ -10,7 +11,7 @@ BUILD=$(realpath "${1:-build}")
 WEB=$(realpath "${2:-build-web}")
 SECONDS_MEASURED=${3:-10}
 HERE=$(dirname "$(realpath "$0")")
-for f in "$WEB/index.html" "$WEB/bench/web_frame_bench.js" "$BUILD/bench/razgadka_bench"; do
+for f in "$WEB/site/index.html" "$WEB/bench/web_frame_bench.js" "$BUILD/bench/razgadka_bench"; do
     [ -e "$f" ] || { echo "no $f: make web and make build first" >&2; exit 1; }
 done
 

@@ -1,5 +1,7 @@
-# The game as a web page: index.html, razgadka.js and razgadka.wasm with
-# the icons, in the build folder, which any static web server can host.
+# The game as a web page: build-web/site/ holds only what a web server
+# needs (the page, its script and program, the icons, the manifest and the
+# offline copy's worker), and razgadka-<version>-web.zip the same, with
+# index.html at its root.
 add_library(backend_web OBJECT
   platform/web/backend.cpp
   platform/web/window.cpp
@@ -9,34 +11,52 @@ add_library(backend_web OBJECT
   platform/web/files.cpp)
 target_link_libraries(backend_web PUBLIC platform_core)
 
-add_executable(razgadka shell/main.cpp)
+add_executable(razgadka shell/main.cpp shell/exchange.cpp)
 target_link_libraries(razgadka PRIVATE razgadka_game backend_web)
 target_link_options(razgadka PRIVATE
   -sENVIRONMENT=web
   # The game's waits (a key, a delay) give the browser its event loop back.
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IGNORE_INDIRECT
   -sEXIT_RUNTIME=0
   -sMALLOC=emmalloc
-  -lidbfs.js
+  # The browser's storage (storage.js), and what the page asks of the game.
+  --pre-js ${CMAKE_SOURCE_DIR}/platform/web/storage.js
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_razgadka_check,_razgadka_in_game
   # Laid out as an install: the help file where the game looks beside itself.
   --embed-file ${CMAKE_SOURCE_DIR}/assets/help.txt@/usr/share/games/razgadka/help.txt)
-set_property(TARGET razgadka APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/assets/help.txt)
+set_property(TARGET razgadka APPEND PROPERTY LINK_DEPENDS
+  ${CMAKE_SOURCE_DIR}/assets/help.txt ${CMAKE_SOURCE_DIR}/platform/web/storage.js)
 
-configure_file(platform/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
-set(WEB_ICONS)
-foreach(size 16 32 256)
-  set(icon ${CMAKE_BINARY_DIR}/icon-${size}.png)
-  add_custom_command(OUTPUT ${icon}
-    COMMAND ${CMAKE_COMMAND} -E copy ${HOST_ICONS}/${size}x${size}/razgadka.png ${icon}
-    DEPENDS ${HOST_ICONS}/${size}x${size}/razgadka.png)
-  list(APPEND WEB_ICONS ${icon})
+set(SITE ${CMAKE_BINARY_DIR}/site)
+set(WEB_ZIP ${CMAKE_BINARY_DIR}/razgadka-${PROJECT_VERSION}-web.zip)
+set(SITE_SOURCES)
+foreach(f index.html sw.js manifest.webmanifest)
+  list(APPEND SITE_SOURCES ${CMAKE_SOURCE_DIR}/platform/web/${f})
 endforeach()
-add_custom_target(web_icons ALL DEPENDS ${WEB_ICONS})
+foreach(size 16 32 192 256 512)
+  list(APPEND SITE_SOURCES ${HOST_ICONS}/${size}x${size}/razgadka.png)
+endforeach()
+add_custom_command(OUTPUT ${SITE}/index.html ${WEB_ZIP}
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/platform/web -DPROGRAM=$<TARGET_FILE_DIR:razgadka>
+    -DICONS=${HOST_ICONS} -DSITE=${SITE} -DZIP=${WEB_ZIP} -DVERSION=${PROJECT_VERSION}
+    -P ${CMAKE_SOURCE_DIR}/cmake/site.cmake
+  DEPENDS razgadka ${SITE_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/site.cmake
+  COMMENT "Putting the site together: ${SITE}")
+add_custom_target(site ALL DEPENDS ${SITE}/index.html ${WEB_ZIP})
 
-# The page in headless Chromium, served on 127.0.0.1 (tests/web/run.sh).
+# The page in headless Chromium, served on 127.0.0.1 (tests/web/run.sh):
+# played as a player would; its faults that lost or spoiled games; the page
+# as an app (offline, updates, the saves taken out and brought back, the
+# manifest, the zip). They share the npm folder, so they run one at a time.
 enable_testing()
+set(FONT_TABLE ${CMAKE_BINARY_DIR}/generated/font_cp866.inc)
 add_test(NAME browser COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run.sh ${CMAKE_BINARY_DIR})
-set_tests_properties(browser PROPERTIES TIMEOUT 300)
+add_test(NAME browser_faults COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run.sh ${CMAKE_BINARY_DIR}
+  faults.js ${SITE} ${FONT_TABLE})
+add_test(NAME browser_app COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run.sh ${CMAKE_BINARY_DIR}
+  app.js ${CMAKE_BINARY_DIR} ${FONT_TABLE})
+set_tests_properties(browser browser_faults browser_app PROPERTIES TIMEOUT 300 RESOURCE_LOCK npm
+  ENVIRONMENT "CMAKE_COMMAND=${CMAKE_COMMAND};RAZGADKA_SOURCE=${CMAKE_SOURCE_DIR}")
 
 # The main-menu frame of the native benchmark, in wasm under node
 # (bench/measure_web.sh).

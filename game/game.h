@@ -45,6 +45,8 @@ void pole();
 void soundd(int x);
 
 // ---- records -------------------------------------------------------------
+// The size of the table's file, as the game writes it.
+inline constexpr unsigned RECORDS_BYTES = 170;
 void printrecords();
 void recpole();
 void records();

@@ -21,6 +21,7 @@ struct zap {
 constexpr int RECORDS = 10;
 constexpr int ZAP_BYTES = 17;  // 15 name bytes, then the score low byte first
 constexpr int FILE_BYTES = RECORDS * ZAP_BYTES;
+static_assert(FILE_BYTES == RECORDS_BYTES);
 
 std::string records_path() { return dos_path("a:\\records.txt"); }
 

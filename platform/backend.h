@@ -34,11 +34,18 @@ std::uint64_t ticks();  // milliseconds, monotonic
 // A clock for seeding the random numbers: fine-grained, different each run.
 std::uint64_t seed_clock();
 
-// Called after the game wrote or deleted a file: it reaches storage that
-// outlives the program. On the desktops the disk already is; the browser
-// keeps files in memory until they are written back. False when they could
-// not be (the change is still seen while the program runs).
-bool files_changed();
+// Whether the program may read and write its files at once. The browser
+// reads them in from its storage first, which the first frame need not wait
+// for; wait_for_files() returns once they are there.
+bool files_at_hand();
+void wait_for_files();
+
+// Called after the game wrote or deleted the file at `path`: the change
+// reaches storage that outlives the program. On the desktops the disk
+// already is; the browser keeps files in memory until each is written back.
+// False when it could not be (the change is still seen while the program
+// runs).
+bool files_changed(const std::string& path);
 
 [[noreturn]] void quit(int status);
 

@@ -386,7 +386,7 @@ bool write_and_place(const fs::path& target, unsigned mode, std::string_view dat
     const bool written = write_all(fd, data);
     if (!written) ::close(fd);
     // The browser keeps files in memory until files_changed() writes them back.
-    if (written && place(fd, tmp, target, mode)) return backend::files_changed();
+    if (written && place(fd, tmp, target, mode)) return backend::files_changed(path_string(target));
     std::error_code ec;
     fs::remove(tmp, ec);
     return false;

@@ -32,9 +32,11 @@ group_windows() {
     echo g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 dpkg-dev
 }
 # The web build and its test in headless Chromium (puppeteer-core comes from
-# npm into the build folder). A node of another origin brings its own npm.
+# npm into the build folder); chromium-sandbox lets its sandbox start where
+# the kernel gives no user namespaces (the test goes without it where it
+# cannot). A node of another origin brings its own npm.
 group_web() {
-    echo emscripten chromium
+    echo emscripten chromium chromium-sandbox
     command -v node >/dev/null 2>&1 || echo nodejs
     command -v npm >/dev/null 2>&1 || echo npm
 }

@@ -69,7 +69,7 @@ void deleteaction() {
     // Only a saved game goes: a note of the same name is the player's own.
     if (checkgame(name) != LOAD_OK || std::remove(name) != 0)
         message("Файл не найден!"_cp);
-    else if (!backend::files_changed())
+    else if (!backend::files_changed(name))
         message("Ошибка записи!"_cp);  // the browser could not keep the deletion
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "game/game.h"
+#include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
@@ -24,13 +25,17 @@ unsigned size = 0;
 void action(std::int16_t flag, int page) {
     switch (flag) {
     case 0:
+        in_game = true;
         newgame();  // shows the frame's page itself
+        in_game = false;
         cleardevice();
         break;
     case 1:
         setvisualpage(page);
         cleardevice();
+        in_game = true;
         loadaction();
+        in_game = false;
         cleardevice();
         break;
     case 2:
@@ -66,8 +71,12 @@ void menu_targets() {
 }  // namespace
 
 void mainmenu() {
-    // A failure shows later as a missing file, which the game handles.
-    prepare_files();
+    // Where the files are at hand they are put in order before the window
+    // opens, so a window that cannot open still leaves the help in place;
+    // the browser reads them in from its storage while the first frame is
+    // drawn. A failure shows later as a missing file, which the game handles.
+    bool files_ready = backend::files_at_hand();
+    if (files_ready) prepare_files();
 
     opengraph();
     setbkcolor(0);
@@ -110,6 +119,11 @@ void mainmenu() {
         karkas(g, g, alpha);
         alpha = dalpha + alpha;
         setvisualpage(page);
+        if (!files_ready) {
+            backend::wait_for_files();
+            prepare_files();
+            files_ready = true;
+        }
         // The original ran as fast as the machine drew; a steady rate keeps
         // the sphere turning at one speed everywhere.
         frame_pace(30);

@@ -4,6 +4,9 @@
 #include <cstdint>
 
 inline std::int16_t p;  // frame counter; its parity picks the page
+// A game, or the choice before one, is on the screen: the web page asks
+// before it changes the files under it.
+inline bool in_game = false;
 
 // Start-up and the main-menu loop. Never returns.
 [[noreturn]] void mainmenu();

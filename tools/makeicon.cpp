@@ -2,7 +2,7 @@
 // EGA page, and the 21x21 ball is scaled without smoothing, so the icon has
 // the pixels the player sees on the board (below 21 pixels some rows and
 // columns drop out).
-//   makeicon SIZE OUT.png
+//   makeicon SIZE OUT.png                (up to 512 pixels)
 //   makeicon --ico OUT.ico SIZE...   (the Windows icon: each size a PNG)
 #include <png.h>
 
@@ -106,9 +106,11 @@ bool write_file(const char* path, const Bytes& data) {
     return f && std::fwrite(data.data(), 1, data.size(), f.get()) == data.size() && std::fflush(f.get()) == 0;
 }
 
-int icon_size(const char* arg) {
+// A PNG up to 512 pixels (the web page's largest); an icon in an .ico up to
+// 256, the most its entry can say.
+int icon_size(const char* arg, int largest) {
     const int size = std::atoi(arg);
-    return size >= BALL / 2 && size <= 256 ? size : 0;
+    return size >= BALL / 2 && size <= largest ? size : 0;
 }
 
 }  // namespace
@@ -117,9 +119,9 @@ int main(int argc, char** argv) {
     const bool as_ico = argc >= 4 && std::strcmp(argv[1], "--ico") == 0;
     std::vector<int> sizes;
     if (as_ico)
-        for (int i = 3; i < argc; ++i) sizes.push_back(icon_size(argv[i]));
+        for (int i = 3; i < argc; ++i) sizes.push_back(icon_size(argv[i], 256));
     else if (argc == 3)
-        sizes.push_back(icon_size(argv[1]));
+        sizes.push_back(icon_size(argv[1], 512));
     if (sizes.empty() || std::find(sizes.begin(), sizes.end(), 0) != sizes.end()) {
         std::fprintf(stderr, "usage: makeicon SIZE OUT.png | makeicon --ico OUT.ico SIZE...\n");
         return 2;

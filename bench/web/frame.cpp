@@ -23,7 +23,9 @@ void tone(int) {}
 void sleep(int) {}
 std::uint64_t ticks() { return 0; }
 std::uint64_t seed_clock() { return 1; }
-bool files_changed() { return true; }
+bool files_at_hand() { return true; }
+void wait_for_files() {}
+bool files_changed(const std::string&) { return true; }
 void quit(int status) { std::exit(status); }
 }  // namespace backend
 

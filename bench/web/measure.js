@@ -1,16 +1,21 @@
 // Figures of the page in headless Chromium, served gzip-compressed from
-// 127.0.0.1: what it transfers, the time from navigation to the first frame
-// on the canvas, and the CPU of the main menu (every Chromium process).
+// 127.0.0.1, each beside the floor page (floor.html: a canvas of the same
+// size and CSS that changes a 120x120 area every 33 ms) in the same run,
+// taken in turn, A B A B: what a first visit transfers (the page, then the
+// offline copy's own fetch of it); the time from navigation to the first
+// frame on the canvas, online in a fresh profile, online again with the
+// offline copy, and with the network gone; the CPU of the main menu (every
+// Chromium process).
 //   node measure.js BUILD_WEB_DIR SECONDS
 "use strict";
 
 const fs = require("fs");
 const path = require("path");
-const zlib = require("zlib");
 const { serve, launch } = require("../../tests/web/page.js");
 
 const BUILD = path.resolve(process.argv[2] || "build-web");
 const SECONDS = Number(process.argv[3] || 10);
+const RUNS = 9;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // utime + stime of the process and all below it, in clock ticks.
@@ -31,45 +36,106 @@ function treeTicks(root) {
   return procs.filter((p) => inTree.has(p.pid)).reduce((n, p) => n + p.ticks, 0);
 }
 
-async function firstFrame(browser, url) {
-  const page = await browser.newPage();
+// When the page's first frame came; the game says it in Module, the floor
+// on window.
+async function firstFrame(page, url) {
   await page.goto(url);
   let at;
-  while ((at = await page.evaluate(() => window.Module && Module.firstFrameAt)) === undefined) await sleep(5);
-  await page.close();
+  while ((at = await page.evaluate(() => (window.Module ? Module.firstFrameAt : window.firstFrameAt))) === undefined) await sleep(5);
   return at;
 }
 
-async function main() {
-  const site = await serve(BUILD);
-  const browser = await launch();
+// Cold, warm and offline, each in a profile of its own (a browser context):
+// the first visit, a second one with the offline copy, a third without the
+// network. The floor has no offline copy: offline, it is not there at all.
+async function visits(browser, site, url, withCopy) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1400, height: 800 });
+  const out = { cold: await firstFrame(page, url) };
+  if (withCopy) {
+    while (!(await page.evaluate(() => !!navigator.serviceWorker.controller))) await sleep(20);
+    await sleep(200);
+    out.warm = await firstFrame(page, url);
+    site.state.offline = true;
+    await page.setOfflineMode(true);
+    out.offline = await firstFrame(page, url);
+    await page.setOfflineMode(false);
+    site.state.offline = false;
+  } else {
+    out.warm = await firstFrame(page, url);
+  }
+  await context.close();
+  return out;
+}
 
-  await firstFrame(browser, site.url);  // the browser itself warmed up
-  for (const k of Object.keys(site.sent)) delete site.sent[k];
-  const times = [await firstFrame(browser, site.url)];
-  const sent = { ...site.sent };
-  while (times.length < 9) times.push(await firstFrame(browser, site.url));
-  // A browser asks for the icon on its own; headless may not.
-  if (!sent["icon-32.png"]) sent["icon-32.png"] = zlib.gzipSync(fs.readFileSync(path.join(BUILD, "icon-32.png")), { level: 9 }).length;
-  const total = Object.values(sent).reduce((a, b) => a + b, 0);
-  console.log("Transferred, gzip-compressed, for one load of the page:");
-  for (const [name, n] of Object.entries(sent)) console.log(`  ${name.padEnd(16)} ${(n / 1024).toFixed(1).padStart(7)} KB`);
-  console.log(`  ${"all".padEnd(16)} ${(total / 1024).toFixed(1).padStart(7)} KB`);
-  times.sort((a, b) => a - b);
-  console.log(`Navigation to the first frame on the canvas: ${times[4].toFixed(1)} ms (median of 9; ${times[0].toFixed(1)} to ${times[8].toFixed(1)})`);
-
+async function cpu(browser, url) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1400, height: 800 });
-  await page.goto(site.url);
+  await page.goto(url);
   await sleep(1000);
-  const hz = 100;  // USER_HZ on Linux
   const t0 = treeTicks(browser.process().pid);
   await sleep(SECONDS * 1000);
   const t1 = treeTicks(browser.process().pid);
-  console.log(`Main menu at 30 fps in a 1400x800 window (scale 2), CPU of a core, all Chromium processes: ` +
-    `${((100 * (t1 - t0)) / hz / SECONDS).toFixed(1)} % (over ${SECONDS} s)`);
+  await page.close();
+  return (100 * (t1 - t0)) / 100 / SECONDS;  // USER_HZ is 100 on Linux
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const ms = (xs) => `${median(xs).toFixed(1)} ms (median of ${xs.length}; ${Math.min(...xs).toFixed(1)} to ${Math.max(...xs).toFixed(1)})`;
+
+async function main() {
+  const site = await serve(path.join(BUILD, "site"));
+  const floor = await serve(__dirname);
+  const floorUrl = `${floor.url}floor.html`;
+  const browser = await launch();
+
+  // The transfer of one first visit, the page's own requests apart from the
+  // offline copy's (which a server's ETags mostly answer with 304).
+  const context = await browser.createBrowserContext();
+  const first = await context.newPage();
+  await first.setViewport({ width: 1400, height: 800 });
+  for (const k of Object.keys(site.sent)) delete site.sent[k];
+  await firstFrame(first, site.url);
+  const page = { ...site.sent };
+  while (!(await first.evaluate(() => !!navigator.serviceWorker.controller))) await sleep(20);
+  await sleep(500);
+  const all = { ...site.sent };
+  await context.close();
+  const kb = (n) => (n / 1024).toFixed(1).padStart(7);
+  console.log("Transferred, gzip-compressed, by a first visit:");
+  for (const [name, n] of Object.entries(page)) console.log(`  ${name.padEnd(22)} ${kb(n)} KB`);
+  const sum = (o) => Object.values(o).reduce((a, b) => a + b, 0);
+  console.log(`  ${"the page".padEnd(22)} ${kb(sum(page))} KB`);
+  console.log(`  ${"with its offline copy".padEnd(22)} ${kb(sum(all))} KB (the copy's own fetches: ${kb(sum(all) - sum(page)).trim()} KB)`);
+
+  const game = { cold: [], warm: [], offline: [] }, bare = { cold: [], warm: [] };
+  await visits(browser, site, site.url, true);  // the browser itself warmed up
+  await visits(browser, floor, floorUrl, false);
+  for (let i = 0; i < RUNS; ++i) {
+    const g = await visits(browser, site, site.url, true), f = await visits(browser, floor, floorUrl, false);
+    for (const k of Object.keys(game)) game[k].push(g[k]);
+    for (const k of Object.keys(bare)) bare[k].push(f[k]);
+  }
+  console.log("Navigation to the first frame on the canvas:");
+  console.log(`  floor, online cold:          ${ms(bare.cold)}`);
+  console.log(`  floor, online again:         ${ms(bare.warm)}`);
+  console.log(`  the page, online cold:       ${ms(game.cold)}: ${(median(game.cold) / median(bare.cold)).toFixed(2)}x the floor's`);
+  console.log(`  the page, with its copy:     ${ms(game.warm)}: ${(median(game.warm) / median(bare.warm)).toFixed(2)}x the floor's`);
+  console.log(`  the page, offline:           ${ms(game.offline)}`);
+
+  const load = { game: [], floor: [] };
+  for (let i = 0; i < 2; ++i) {
+    load.game.push(await cpu(browser, site.url));
+    load.floor.push(await cpu(browser, floorUrl));
+  }
+  const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
+  console.log(`Main menu at 30 fps in a 1400x800 window (scale 2), CPU of a core, all Chromium processes, ` +
+    `${SECONDS} s each, A B A B: ${mean(load.game).toFixed(1)} % against the floor's ${mean(load.floor).toFixed(1)} %: ` +
+    `${(mean(load.game) / mean(load.floor)).toFixed(2)}x`);
   await browser.close();
   site.close();
+  floor.close();
 }
 
 main().catch((e) => {

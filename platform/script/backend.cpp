@@ -115,7 +115,10 @@ void sleep(int ms) {
 std::uint64_t ticks() { return clock_ms; }
 std::uint64_t seed_clock() { return clock_ms * 1000u + 12345u; }
 
-bool files_changed() {
+bool files_at_hand() { return true; }
+void wait_for_files() {}
+
+bool files_changed(const std::string&) {
     ++files_changed_count;
     return !storage_fails;
 }

@@ -114,7 +114,10 @@ std::uint64_t seed_clock() {
             << 17);
 }
 
-bool files_changed() { return true; }  // written through to the disk already
+bool files_at_hand() { return true; }
+void wait_for_files() {}
+
+bool files_changed(const std::string&) { return true; }  // written through to the disk already
 
 void quit(int status) {
     // Only the sound is closed (that ends its thread and writes out what it

@@ -29,6 +29,13 @@ EM_JS(void, js_query, (char* buf, int size), {
     var q = location.search;
     stringToUTF8(lengthBytesUTF8(q) < size ? q : "", buf, size);
 });
+// The end: a wait nothing ever ends. The program stays as it is, so the
+// browser's events find it alive, and nothing of the game runs again.
+// (Leaving through the runtime's own exit throws from inside the wait a key
+// ended, and the page then reports an uncaught error.)
+EM_ASYNC_JS(void, js_stay, (), {
+    await new Promise(function() {});
+});
 // clang-format on
 
 }  // namespace
@@ -87,7 +94,11 @@ std::uint64_t seed_clock() {
            (static_cast<std::uint64_t>(emscripten_get_now() * 1e6) << 17);
 }
 
-bool files_changed() { return write_back_files(); }
+bool files_at_hand() { return false; }
+
+void wait_for_files() { files_ready(); }
+
+bool files_changed(const std::string& path) { return write_back(path); }
 
 void quit(int) {
     // A page cannot close itself: it says the game is over instead of
@@ -103,9 +114,7 @@ void quit(int) {
         var out = FS.getStream(1);
         if (out && out.tty) out.tty.ops.flush(out.tty);
     });
-    // The runtime stays, so the browser's events find it alive; nothing of
-    // the game runs again.
-    emscripten_exit_with_live_runtime();
+    for (;;) js_stay();
 }
 
 }  // namespace backend

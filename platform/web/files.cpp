@@ -1,8 +1,9 @@
 // Files that outlive the page. The browser's files live in memory; the
 // drive-A folder (records, help) and the saved-games folder are kept in the
-// browser's IndexedDB as well: read in before the game starts, and written
-// back after every write and delete, a folder in one transaction, so
-// storage holds either the old files or the new ones, whole.
+// browser's IndexedDB as well (storage.js): read in once at start, while the
+// first frame is drawn, and each file the game writes or deletes goes to
+// storage as that one entry, so nothing the page did not read is ever
+// written over or removed.
 #include <emscripten.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,62 +20,33 @@ namespace {
 // The saved games: the current folder, as under DOS.
 constexpr const char* SAVED_GAMES = "/home/web_user/games";
 
+// The largest file the game reads whole: a saved game (of a larger one it
+// reads nothing, and of the records and the help only the beginning). A
+// larger entry is read in no further than this and a byte, so a planted
+// giant costs no memory.
+constexpr int READ_LIMIT = 4096;
+
 // clang-format off
-EM_JS(void, js_mount, (const char* path), {
-    FS.mount(IDBFS, {}, UTF8ToString(path));
+EM_JS(void, js_storage_start, (const char* drive_a, const char* games, int limit), {
+    razStorage.start([UTF8ToString(drive_a), UTF8ToString(games)], limit);
 });
 
-// 1 when storage took the files (or gave them), 0 when it could not.
-EM_ASYNC_JS(int, js_sync, (int read), {
-    return await new Promise(function(resolve) {
-        try {
-            FS.syncfs(!!read, function(err) {
-                if (err) console.warn("razgadka: the browser's storage failed:", err);
-                resolve(err ? 0 : 1);
-            });
-        } catch (e) {
-            console.warn('razgadka: no storage in this browser:', e);
-            resolve(0);
-        }
-    });
+// 1 when every folder was read, 0 when storage could not be.
+EM_ASYNC_JS(int, js_storage_ready, (), {
+    return await razStorage.ready();
 });
-// Two pages of the game would write the same storage, each over what the
-// other wrote: one plays at a time, and a second one waits for the first to
-// close. (A browser without locks, or a page not served securely, has none.)
-EM_ASYNC_JS(void, js_one_page_at_a_time, (), {
-    if (!navigator.locks) return;
-    await new Promise(function(resolve) {
-        function hold() {
-            resolve();
-            // For as long as the page lives, or until the game ends.
-            return new Promise(function(release) { Module['razUnlock'] = release; });
-        }
-        // A browser that refuses the lock (a sandboxed frame) gets no wait.
-        navigator.locks.request('razgadka', {ifAvailable: true}, function(lock) {
-            if (lock) return hold();
-            var hint = document.getElementById('hint');
-            if (hint) {
-                hint.dataset.fixed = '1';
-                hint.textContent = 'Игра уже открыта в другой вкладке: она начнётся здесь, когда ту закроют.';
-                hint.hidden = false;
-            }
-            navigator.locks.request('razgadka', function() {
-                if (hint) {
-                    delete hint.dataset.fixed;
-                    window.dispatchEvent(new Event('resize'));  // the page's own hint again
-                }
-                return hold();
-            }).catch(resolve);
-            return null;
-        }).catch(resolve);
-    });
+
+// 1 once storage has the change, 0 when it could not take it. A path is
+// taken from the current folder, as the game names its saved games.
+EM_ASYNC_JS(int, js_storage_wrote, (const char* path), {
+    var p = UTF8ToString(path);
+    return (await razStorage.wrote(PATH.normalize(p[0] === "/" ? p : FS.cwd() + "/" + p))) ? 1 : 0;
 });
-EM_JS(void, js_unlock, (), {
-    if (Module['razUnlock']) Module['razUnlock']();
+
+EM_JS(void, js_storage_done, (), {
+    razStorage.done();
 });
 // clang-format on
-
-bool stored = false;  // the folders are mounted
 
 }  // namespace
 
@@ -87,21 +59,21 @@ void mount_files() {
     // in /usr/share/games/razgadka, where the game looks beside itself.
     ::symlink("/usr/games/razgadka", "/proc/self/exe");
 
-    js_one_page_at_a_time();
     std::error_code ec;
-    for (const std::string& dir : {drive_a_folder(), std::string(SAVED_GAMES)}) {
-        std::filesystem::create_directories(dir, ec);
-        js_mount(dir.c_str());
-    }
-    // Without storage (a browser that refuses it) the game still plays;
-    // only a save then says it failed. Nothing is ever written back over
-    // storage that could not be read: that would delete what it holds.
-    stored = js_sync(1) != 0;
+    const std::string drive_a = drive_a_folder();
+    for (const std::string& dir : {drive_a, std::string(SAVED_GAMES)}) std::filesystem::create_directories(dir, ec);
     ::chdir(SAVED_GAMES);
+    js_storage_start(drive_a.c_str(), SAVED_GAMES, READ_LIMIT);
 }
 
-bool write_back_files() { return stored && js_sync(0) != 0; }
+void files_ready() {
+    // Without storage (a browser that refuses it) the game still plays, and
+    // its saves are kept where they take no file the page has not seen.
+    js_storage_ready();
+}
 
-void files_done() { js_unlock(); }
+bool write_back(const std::string& path) { return js_storage_wrote(path.c_str()) != 0; }
+
+void files_done() { js_storage_done(); }
 
 }  // namespace web_backend

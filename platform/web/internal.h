@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/keys.h"
@@ -47,10 +48,14 @@ void sound_advance(int ms);
 
 // ---- files that outlive the page (files.cpp) ----
 
-// Mounts the drive-A folder and the saved-games folder from the browser's
-// storage and reads them in; the saved-games folder becomes the current one.
+// Makes the drive-A folder and the saved-games folder, which becomes the
+// current one, and starts reading them in from the browser's storage.
 void mount_files();
-bool write_back_files();
+// Returns once they are read in (or could not be).
+void files_ready();
+// Puts the file at `path` into storage as the game has it now, or removes it
+// there when the game has none. False when storage did not take it.
+bool write_back(const std::string& path);
 // The game has ended: another page of it may start.
 void files_done();
 

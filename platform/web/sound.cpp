@@ -41,12 +41,16 @@ EM_JS(double, js_audio_now, (), {
 });
 
 // Each tone is an oscillator of its own, started at its point and stopped
-// at the next change, so it starts a whole wave as the speaker did.
+// at the next change, so it starts a whole wave as the speaker did. Without
+// a running sound (`at` below 0: not started yet, or suspended by the
+// browser) the tone sounding is cut at once, so it cannot drone on when the
+// sound comes back, and the next one is silent.
 EM_JS(void, js_audio_set, (double at, int hz), {
     var a = Module['razAudio'];
-    if (a.osc) a.osc.stop(at);
+    if (!a) return;
+    if (a.osc) a.osc.stop(at >= 0 ? at : 0);
     a.osc = null;
-    if (hz > 0) {
+    if (hz > 0 && at >= 0) {
         var osc = a.ctx.createOscillator();
         osc.type = 'square';
         osc.frequency.value = hz;
@@ -91,10 +95,8 @@ void tone(int hz) {
     hz = std::max(hz, 0);
     if (hz == line.hz) return;
     catch_up();
-    if (line.has_sound()) {
-        last_change_s = line.audio_s();
-        js_audio_set(last_change_s, hz);
-    }
+    if (line.has_sound()) last_change_s = line.audio_s();
+    js_audio_set(line.has_sound() ? last_change_s : -1, hz);
     line.hz = hz;
 }
 

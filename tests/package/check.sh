@@ -54,7 +54,7 @@ contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
 for path in ./usr/games/razgadka ./usr/share/games/razgadka/help.txt \
             ./usr/share/applications/razgadka.desktop ./usr/share/man/man6/razgadka.6.gz \
             ./usr/share/metainfo/org.razgadka.razgadka.metainfo.xml \
-            ./usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/razgadka.png \
+            ./usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,192x192,256x256,512x512}/apps/razgadka.png \
             ./usr/share/doc/razgadka/copyright ./usr/share/doc/razgadka/changelog.gz \
             ./usr/share/lintian/overrides/razgadka; do
     grep -qx "$path" <<<"$contents" || fail "$path missing from the package"

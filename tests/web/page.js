@@ -2,6 +2,7 @@
 // Chromium: what the browser test and the web benchmark share.
 "use strict";
 
+const crypto = require("crypto");
 const fs = require("fs");
 const http = require("http");
 const os = require("os");
@@ -14,23 +15,37 @@ const TYPES = {
   ".js": "text/javascript",
   ".wasm": "application/wasm",
   ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
 };
 
-// A static host of the build folder, as any web server would be: its files
-// by name, gzip-compressed when the browser accepts it. `sent` counts the
-// bytes of each response body.
+// A static host of a folder, as any web server would be: its files by name,
+// each with an ETag the browser revalidates (304 when unchanged),
+// gzip-compressed when the browser accepts it. `sent` counts the bytes of
+// each response body; `dir` may be changed to serve another folder (a new
+// version of the site), `offline` makes every request fail.
 function serve(dir) {
   const sent = {};
+  const state = { dir, offline: false };
   const server = http.createServer((req, res) => {
+    if (state.offline) {
+      req.socket.destroy();
+      return;
+    }
     const name = decodeURIComponent(new URL(req.url, "http://x").pathname).slice(1) || "index.html";
-    const file = path.join(dir, name);
+    const file = path.join(state.dir, name);
     const type = TYPES[path.extname(name)];
     if (!/^[\w.-]+$/.test(name) || !type || !fs.existsSync(file)) {
       res.writeHead(404).end();
       return;
     }
     let body = fs.readFileSync(file);
-    const headers = { "Content-Type": type, "Cache-Control": "no-store" };
+    const tag = `"${crypto.createHash("sha256").update(body).digest("hex").slice(0, 16)}"`;
+    const headers = { "Content-Type": type, "Cache-Control": "no-cache", ETag: tag };
+    if (req.headers["if-none-match"] === tag) {
+      sent[name] = (sent[name] || 0);
+      res.writeHead(304, headers).end();
+      return;
+    }
     if (/\bgzip\b/.test(req.headers["accept-encoding"] || "")) {
       body = zlib.gzipSync(body, { level: 9 });
       headers["Content-Encoding"] = "gzip";
@@ -40,21 +55,41 @@ function serve(dir) {
   });
   return new Promise((resolve) => {
     server.listen(0, "127.0.0.1", () => {
-      resolve({ url: `http://127.0.0.1:${server.address().port}/`, sent, close: () => server.close() });
+      resolve({
+        url: `http://127.0.0.1:${server.address().port}/`,
+        sent,
+        state,
+        close: () => { server.closeAllConnections(); server.close(); },
+      });
     });
   });
 }
 
-async function launch() {
-  const args = ["--window-size=1400,800"];
-  // Chromium's sandbox refuses to start as root.
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  return puppeteer.launch({
+// Debian's Chromium in headless mode, with a profile of its own (`profile`:
+// a folder to keep it in, so a second launch sees what the first stored).
+// Its sandbox refuses to start as root, and cannot start where the kernel
+// gives no user namespaces (a container, a chroot): it then runs without
+// one, and says so.
+async function launch(profile) {
+  const options = (userDataDir, noSandbox) => ({
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true,
-    args,
-    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), "razgadka-chromium-")),
+    args: ["--window-size=1400,800"].concat(noSandbox ? ["--no-sandbox"] : []),
+    userDataDir,
   });
+  const root = process.getuid && process.getuid() === 0;
+  const dir = profile || fs.mkdtempSync(path.join(os.tmpdir(), "razgadka-chromium-"));
+  let browser;
+  try {
+    browser = await puppeteer.launch(options(dir, root));
+  } catch (e) {
+    if (root || !/sandbox/i.test(String(e.message || e))) throw e;
+    console.log("NOTE: Chromium's sandbox cannot start here (no user namespaces?): it runs without one");
+    browser = await puppeteer.launch(options(dir, true));
+  }
+  // A profile of its own goes with the browser.
+  if (!profile) browser.process().once("exit", () => fs.rmSync(dir, { recursive: true, force: true }));
+  return browser;
 }
 
 // The canvas's own 640x350 pixels as a binary PPM.
@@ -122,6 +157,22 @@ function pngToPpm(png) {
   return ppm(w, h, pixels, channels);
 }
 
+// The canvas and the window of the page that `current()` gives, served to
+// the Python readers as PPM images: { CANVAS, SCREEN, close() }.
+async function screens(current) {
+  const grabber = http.createServer(async (req, res) => {
+    try {
+      const body = await (req.url === "/screen.ppm" ? screenPpm : canvasPpm)(current());
+      res.writeHead(200, { "Content-Type": "image/x-portable-pixmap" }).end(body);
+    } catch (e) {
+      res.writeHead(503).end(String(e));
+    }
+  });
+  await new Promise((r) => grabber.listen(0, "127.0.0.1", r));
+  const at = `http://127.0.0.1:${grabber.address().port}`;
+  return { CANVAS: `${at}/canvas.ppm`, SCREEN: `${at}/screen.ppm`, close: () => grabber.close() };
+}
+
 // A file as the game left it in the browser's storage (IndexedDB, one
 // database per folder): { mode, bytes }, or null.
 function storedFile(page, folder, name) {
@@ -151,4 +202,4 @@ function storedFile(page, folder, name) {
   );
 }
 
-module.exports = { serve, launch, canvasPpm, screenPpm, storedFile };
+module.exports = { serve, launch, screens, canvasPpm, screenPpm, storedFile };

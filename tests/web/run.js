@@ -9,60 +9,17 @@
 //   node run.js BUILD_WEB_DIR
 "use strict";
 
-const { spawn } = require("child_process");
 const fs = require("fs");
-const http = require("http");
 const os = require("os");
 const path = require("path");
-const { serve, launch, canvasPpm, screenPpm, storedFile } = require("./page.js");
+const { serve, launch, screens, storedFile } = require("./page.js");
 const { pointerGame } = require("./pointer.js");
+const { harness, sleep, GAMES, DRIVE_A } = require("./harness.js");
 
 const BUILD = path.resolve(process.argv[2] || "build-web");
-const E2E = path.join(__dirname, "..", "e2e");
 const FONT = path.join(BUILD, "generated", "font_cp866.inc");
-const PY = fs.existsSync("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
 const WORK = fs.mkdtempSync(path.join(os.tmpdir(), "razgadka-web-"));
-const GAMES = "/home/web_user/games";
-const DRIVE_A = "/home/web_user/.local/share/razgadka";
-
-let passed = 0, failed = 0;
-function check(name, ok, detail) {
-  if (ok) ++passed;
-  else ++failed;
-  console.log(`${ok ? "PASS" : "FAIL"}: ${name}${ok || !detail ? "" : ` (${detail})`}`);
-  return ok;
-}
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function until(what, probe, ms = 10000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const v = await probe();
-    if (v) return v;
-    if (Date.now() > end) return check(what, false, "timed out");
-    await sleep(20);
-  }
-}
-
-// A Python reader: its PASS and FAIL lines are counted here too.
-function reader(script, ...args) {
-  return new Promise((resolve) => {
-    const child = spawn(PY, [path.join(script.startsWith("screens") ? __dirname : E2E, script), ...args]);
-    let out = "";
-    child.stdout.on("data", (d) => (out += d));
-    child.stderr.on("data", (d) => (out += d));
-    child.on("close", (status) => {
-      for (const line of out.split("\n")) {
-        if (line.startsWith("PASS:")) ++passed;
-        else if (line.startsWith("FAIL:")) ++failed;
-        if (line) console.log(line);
-      }
-      if (status !== 0 && status !== 3 && !/FAIL:/.test(out)) check(`${script} ran`, false, `status ${status}`);
-      resolve(status);
-    });
-  });
-}
+const { check, until, reader, summary } = harness();
 
 // Before the page's own scripts: the audio graph's output recorded through
 // a tap at 44100 Hz, every scheduled change logged, page errors kept.
@@ -95,7 +52,7 @@ function instrument() {
 }
 
 async function main() {
-  const site = await serve(BUILD);
+  const site = await serve(path.join(BUILD, "site"));
   const browser = await launch();
   const page = await browser.newPage();
   await page.setViewport({ width: 1400, height: 800 });
@@ -105,18 +62,8 @@ async function main() {
   await page.evaluateOnNewDocument(instrument);
 
   // The canvas and the window, served to the Python readers.
-  let capture = canvasPpm;
-  const grabber = http.createServer(async (req, res) => {
-    try {
-      const body = await (req.url === "/screen.ppm" ? screenPpm : capture)(page);
-      res.writeHead(200, { "Content-Type": "image/x-portable-pixmap" }).end(body);
-    } catch (e) {
-      res.writeHead(503).end(String(e));
-    }
-  });
-  await new Promise((r) => grabber.listen(0, "127.0.0.1", r));
-  const CANVAS = `http://127.0.0.1:${grabber.address().port}/canvas.ppm`;
-  const SCREEN = `http://127.0.0.1:${grabber.address().port}/screen.ppm`;
+  const grabber = await screens(() => page);
+  const { CANVAS, SCREEN } = grabber;
 
   const cdp = await page.createCDPSession();
   const key = (k) => page.keyboard.press(k);
@@ -157,7 +104,18 @@ async function main() {
 
   console.log("-- at start, 'Новая игра' selected; at scale 2, centred, in a 1400x800 window");
   await reader("mainscreen.py", CANVAS, "0", "5");
+  // The page's margin is the game's black letterbox, but for the saves'
+  // links (looked at below): the picture is taken without them.
+  await page.evaluate(() => (document.getElementById("files").style.visibility = "hidden"));
   await reader("mainscreen.py", SCREEN, "0", "5", "2", "60", "50");
+  await page.evaluate(() => (document.getElementById("files").style.visibility = ""));
+  const links = await page.evaluate(() => {
+    const box = (e) => { const r = e.getBoundingClientRect(); return { l: r.left, t: r.top, r: r.right, b: r.bottom }; };
+    return { files: box(document.getElementById("files")), canvas: box(document.querySelector("canvas")) };
+  });
+  const apart = (a, b) => a.r <= b.l || b.r <= a.l || a.b <= b.t || b.b <= a.t;
+  check("the saves' links lie in the page's margin, off the game's screen",
+    apart(links.files, links.canvas) && links.files.t >= 0 && links.files.r <= 1400, JSON.stringify(links));
   console.log("-- a window too small for scale 1: the middle of the screen, and the hint");
   await page.setViewport({ width: 600, height: 330 });
   await sleep(100);
@@ -360,8 +318,13 @@ async function secondPage(browser, url, ended) {
   if (ended) {
     if (await until("a second page starts", started)) check(`a second page starts once ${ended}`, (await hint()) === "", await hint());
   } else if (await until("a second page says the game is open in another tab", async () => /другой вкладке/.test(await hint()))) {
+    // Its first frame is drawn at once; then it waits, and plays nothing:
+    // the sphere stands still, and a key moves no selection.
+    const still = await page.evaluate(() => document.querySelector("canvas").toDataURL());
+    await page.keyboard.press("2");
     await sleep(500);
-    check("a second page says the game is open in another tab, and waits", !(await started()), await hint());
+    const after = await page.evaluate(() => document.querySelector("canvas").toDataURL());
+    check("a second page says the game is open in another tab, and waits", (await started()) && still === after, await hint());
   }
   await page.close();
 }
@@ -392,6 +355,5 @@ main()
   .catch((e) => check("the browser test ran to its end", false, e.stack || String(e)))
   .finally(() => {
     fs.rmSync(WORK, { recursive: true, force: true });
-    console.log(`${passed} passed, ${failed} failed`);
-    process.exit(failed === 0 && passed > 0 ? 0 : 1);
+    process.exit(summary());
   });

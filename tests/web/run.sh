@@ -1,10 +1,14 @@
 #!/bin/bash
-# The browser test: puppeteer-core installed into the build folder, then
-# run.js against the built page.
-#   run.sh BUILD_WEB_DIR
+# A browser test: puppeteer-core installed into the build folder, then one
+# of the tests of this folder against the built page (run.js by default).
+#   run.sh BUILD_WEB_DIR [TEST.js ARGS...]
 set -eu
 
-BUILD=$(realpath "${1:?usage: run.sh BUILD_WEB_DIR}")
+BUILD=$(realpath "${1:?usage: run.sh BUILD_WEB_DIR [TEST.js ARGS...]}")
+shift
 HERE=$(dirname "$(realpath "$0")")
 "$HERE/install.sh" "$BUILD"
-NODE_PATH="$BUILD/npm/node_modules" exec node "$HERE/run.js" "$BUILD"
+if [ $# -eq 0 ]; then set -- run.js "$BUILD"; fi
+script=$1
+shift
+NODE_PATH="$BUILD/npm/node_modules" exec node "$HERE/$script" "$@"

@@ -4,6 +4,7 @@
                                                records from the top, the rest
                                                of the ten empty with 0
     screens.py ending URL FONT                 the ending line alone on black
+    screens.py message URL FONT TEXT           TEXT alone in the message frame
 
 URL serves the canvas as a PPM. Reads it until every check passes or the
 time is up (10 s); prints PASS or FAIL; the exit status says whether all
@@ -16,7 +17,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import screen  # noqa: E402
 
-RED, GREY = "ff5555", "aaaaaa"
+RED, GREY, YELLOW = "ff5555", "aaaaaa", "ffff55"
 ENDING = "Игра окончена. Обновите страницу, чтобы начать заново."
 
 
@@ -44,6 +45,14 @@ def ending_checks(font):
     return checks
 
 
+def message_checks(font, text):
+    want = [(313, 180, text, YELLOW)]
+
+    def checks(im):
+        return [(f"the message frame says '{text}'", *screen.texts_only(im, font, (291, 166, 449, 199), want))]
+    return checks
+
+
 def main():
     what, url, font = sys.argv[1], sys.argv[2], screen.load_font(sys.argv[3])
     if what == "records":
@@ -52,6 +61,8 @@ def main():
             name, score = arg.rsplit(":", 1)
             records.append((name, int(score)))
         checks = records_checks(font, records)
+    elif what == "message":
+        checks = message_checks(font, sys.argv[4])
     else:
         checks = ending_checks(font)
     sys.exit(0 if screen.wait_for(url, checks, 10) else 1)

@@ -1,0 +1,90 @@
+# The web site: a folder with only what a web server needs, and the same as
+# a zip with index.html at its root. The page is tied to its own script and
+# program by their hashes, and the offline copy (sw.js) lists every file with
+# its hash, under a version named by the project's version and the files'
+# hash, so each build is a version of its own.
+#   cmake -DSOURCE=<platform/web> -DPROGRAM=<folder of razgadka.js/.wasm>
+#         -DICONS=<icons/NxN/razgadka.png folder> -DSITE=<out folder>
+#         -DZIP=<out.zip> -DVERSION=<x.y.z> -P site.cmake
+cmake_policy(VERSION 3.25)
+foreach(v SOURCE PROGRAM ICONS SITE ZIP VERSION)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "site.cmake: -D${v}=... is missing")
+  endif()
+endforeach()
+
+# A SHA-384 as a subresource integrity value ("sha384-" and its base64).
+function(integrity file out)
+  file(SHA384 ${file} hex)
+  set(letters "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
+  set(b64 "")
+  string(LENGTH "${hex}" n)
+  # 48 bytes: sixteen groups of three, so no padding.
+  foreach(i RANGE 0 ${n} 6)
+    if(i LESS n)
+      string(SUBSTRING "${hex}" ${i} 6 group)
+      math(EXPR value "0x${group}")
+      foreach(shift 18 12 6 0)
+        math(EXPR at "(${value} >> ${shift}) & 63")
+        string(SUBSTRING "${letters}" ${at} 1 c)
+        string(APPEND b64 "${c}")
+      endforeach()
+    endif()
+  endforeach()
+  set(${out} "sha384-${b64}" PARENT_SCOPE)
+endfunction()
+
+set(ICON_SIZES 16 32 192 256 512)
+file(REMOVE_RECURSE ${SITE})
+file(MAKE_DIRECTORY ${SITE})
+file(COPY ${PROGRAM}/razgadka.js ${PROGRAM}/razgadka.wasm ${SOURCE}/manifest.webmanifest DESTINATION ${SITE})
+set(NAMES razgadka.js razgadka.wasm manifest.webmanifest)
+foreach(size ${ICON_SIZES})
+  configure_file(${ICONS}/${size}x${size}/razgadka.png ${SITE}/icon-${size}.png COPYONLY)
+  list(APPEND NAMES icon-${size}.png)
+endforeach()
+
+# The version: every file that makes the site, the templates included.
+set(all "")
+foreach(f ${NAMES})
+  file(SHA256 ${SITE}/${f} h)
+  string(APPEND all "${h}")
+endforeach()
+foreach(f index.html sw.js)
+  file(SHA256 ${SOURCE}/${f} h)
+  string(APPEND all "${h}")
+endforeach()
+string(SHA256 all "${all}")
+string(SUBSTRING "${all}" 0 12 id)
+set(BUILD_VERSION "${VERSION}-${id}")
+
+integrity(${SITE}/razgadka.js JS_INTEGRITY)
+integrity(${SITE}/razgadka.wasm WASM_INTEGRITY)
+file(READ ${SOURCE}/index.html page)
+string(REPLACE "@VERSION@" "${BUILD_VERSION}" page "${page}")
+string(REPLACE "@JS_INTEGRITY@" "${JS_INTEGRITY}" page "${page}")
+string(REPLACE "@WASM_INTEGRITY@" "${WASM_INTEGRITY}" page "${page}")
+file(WRITE ${SITE}/index.html "${page}")
+
+list(PREPEND NAMES index.html)
+set(list "")
+foreach(f ${NAMES})
+  integrity(${SITE}/${f} sri)
+  if(list)
+    string(APPEND list ",\n  ")
+  endif()
+  string(APPEND list "{ \"url\": \"${f}\", \"integrity\": \"${sri}\" }")
+endforeach()
+file(READ ${SOURCE}/sw.js worker)
+string(REPLACE "@VERSION@" "${BUILD_VERSION}" worker "${worker}")
+string(REPLACE "@FILES@" "[\n  ${list}\n]" worker "${worker}")
+file(WRITE ${SITE}/sw.js "${worker}")
+list(APPEND NAMES sw.js)
+
+file(REMOVE ${ZIP})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip ${NAMES}
+  WORKING_DIRECTORY ${SITE} RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "site.cmake: could not write ${ZIP}")
+endif()
+message(STATUS "The site, version ${BUILD_VERSION}: ${SITE} and ${ZIP}")

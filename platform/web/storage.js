@@ -1,0 +1,365 @@
+// The game's files in the browser's storage (IndexedDB), put at the top of
+// razgadka.js. Each kept folder is a database named by its path, with one
+// entry per file: { timestamp, mode, contents }, under the file's full path,
+// as emscripten's IDBFS lays them out, so what earlier pages stored is read.
+//
+// Read in once at start, into the program's in-memory files; after that each
+// write or delete of the game goes to storage as that one entry, and nothing
+// else is ever written or removed: an entry the page did not read (one it
+// cannot use, one past the game's limits, or all of them when reading
+// failed) stays as it is.
+"use strict";
+
+var razStorage = (function () {
+  var DB_VERSION = 21, STORE = "FILE_DATA";
+  var FILE_TYPE = 0xF000, PLAIN_FILE = 0x8000, PLAIN_644 = 0x81A4;
+  var folders = [];
+  var limit = 0;          // the largest file the game reads whole
+  var started = null;     // the lock held, then every folder read (or not)
+  var release = null;     // lets the next page of the game start
+  var queue = Promise.resolve();  // writes one after another, in order
+
+  function say(key) {
+    if (Module["hint"]) Module["hint"](key);
+  }
+
+  function open(f) {
+    if (!f.db) {
+      f.db = new Promise(function (resolve, reject) {
+        var r = indexedDB.open(f.path, DB_VERSION);
+        r.onupgradeneeded = function () {
+          var db = r.result;
+          var store = db.objectStoreNames.contains(STORE) ? r.transaction.objectStore(STORE) : db.createObjectStore(STORE);
+          if (!store.indexNames.contains("timestamp")) store.createIndex("timestamp", "timestamp", { unique: false });
+        };
+        r.onsuccess = function () {
+          var db = r.result;
+          db.onversionchange = function () { db.close(); f.db = null; };
+          resolve(db);
+        };
+        r.onerror = function (e) { e.preventDefault(); reject(r.error); };
+      }).catch(function (e) {
+        f.db = null;  // tried again at the next write
+        throw e;
+      });
+    }
+    return f.db;
+  }
+
+  // Two pages of the game would each write over what the other wrote: one
+  // plays at a time, and a second one waits for the first to close. (A
+  // browser without locks, or a page not served securely, has none; one that
+  // refuses the lock, in a sandboxed frame, gets no wait.)
+  function oneAtATime() {
+    if (!navigator.locks) return Promise.resolve();
+    return new Promise(function (resolve) {
+      function hold() {
+        resolve();
+        return new Promise(function (r) { release = r; });  // for as long as the page lives
+      }
+      navigator.locks.request("razgadka", { ifAvailable: true }, function (lock) {
+        if (lock) return hold();
+        say("another_tab");
+        navigator.locks.request("razgadka", function () {
+          say(null);
+          return hold();
+        }).catch(resolve);
+        return null;
+      }).catch(resolve);
+    });
+  }
+
+  // The folder's own files as the game can use them: a plain file at the
+  // folder's top, and of one past the limit only its beginning, which a
+  // saved game then shows as damaged, as the desktop refuses it unread, and
+  // of which the records and the help read no further anyway.
+  function read(f) {
+    return open(f).then(function (db) {
+      return new Promise(function (resolve, reject) {
+        var tx = db.transaction(STORE, "readonly"), got = [], prefix = f.path + "/";
+        tx.objectStore(STORE).openCursor().onsuccess = function (e) {
+          var c = e.target.result;
+          if (!c) return;
+          var key = c.key, v = c.value, bytes = v && v.contents;
+          var mode = v && typeof v.mode === "number" ? v.mode : PLAIN_644;
+          if (typeof key === "string" && key.length > prefix.length && key.lastIndexOf("/") === prefix.length - 1 &&
+              key.slice(0, prefix.length) === prefix && bytes && typeof bytes.length === "number" &&
+              (mode & FILE_TYPE) === PLAIN_FILE) {
+            var whole = bytes.length <= limit, part = whole ? bytes : bytes.slice(0, limit + 1);
+            got.push({
+              path: key, mode: mode, partial: !whole,
+              contents: part instanceof Uint8Array ? part : new Uint8Array(part),
+              time: v.timestamp instanceof Date ? v.timestamp.getTime() : Date.now(),
+            });
+          }
+          c.continue();
+        };
+        tx.oncomplete = function () { resolve(got); };
+        tx.onabort = function () { reject(tx.error); };
+      });
+    });
+  }
+
+  function folderOf(path) {
+    var dir = path.slice(0, path.lastIndexOf("/"));
+    for (var i = 0; i < folders.length; ++i) if (folders[i].path === dir) return folders[i];
+    return null;
+  }
+
+  function plainFile(path) {
+    try {
+      return FS.isFile(FS.lstat(path).mode);
+    } catch (e) {
+      return false;
+    }
+  }
+
+  // Puts one file's entry as the game has the file now, or removes it when
+  // the game has none. Where the folder was not read, an entry the page has
+  // not written itself is never replaced: it may be a file the player has
+  // not seen. True once storage has it.
+  function writeOne(path) {
+    var f = folderOf(path);
+    if (!f) return Promise.resolve(false);
+    var entry = null;
+    if (plainFile(path)) {
+      var node = FS.lookupPath(path).node;
+      entry = { timestamp: new Date(node.timestamp), mode: node.mode, contents: FS.readFile(path) };
+    } else if (!f.known[path]) {
+      return Promise.resolve(true);  // never stored: nothing to remove
+    }
+    return open(f).then(function (db) {
+      return new Promise(function (resolve) {
+        var tx = db.transaction(STORE, "readwrite"), store = tx.objectStore(STORE);
+        if (!entry) {
+          store.delete(path);
+        } else if (f.read || f.known[path]) {
+          store.put(entry, path);
+        } else {
+          store.count(path).onsuccess = function (e) {
+            if (e.target.result) tx.abort();
+            else store.put(entry, path);
+          };
+        }
+        tx.oncomplete = function () {
+          if (entry) f.known[path] = { partial: false };
+          else delete f.known[path];
+          resolve(true);
+        };
+        tx.onabort = function () {
+          console.warn("razgadka: the browser's storage did not take " + path + ":", tx.error || "an entry not read is there");
+          resolve(false);
+        };
+      });
+    }).catch(function (e) {
+      console.warn("razgadka: the browser's storage failed:", e);
+      return false;
+    });
+  }
+
+  // ---- the files taken out of the page and brought back ----
+
+  // Folders by what they hold, not by where the page keeps them.
+  var FOLDER_NAMES = ["drive-a", "games"];
+  var SHIPPED_HELP = "/usr/share/games/razgadka/help.txt";
+  var SCRATCH = "/tmp/razgadka-upload";
+  var VERDICTS = ["", "name", "too_large", "damaged", "records_size"];
+
+  function cString(s) {
+    var n = lengthBytesUTF8(s) + 1, p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+  }
+
+  // The game's own judgement of a file in folder `i`: its name and size,
+  // then what it holds. "" when the game could have written it.
+  function judge(i, name, bytes) {
+    var n = cString(name), none = cString(""), p = cString(SCRATCH);
+    try {
+      var v = _razgadka_check(i, n, bytes.length, none);
+      if (v === 0) {
+        FS.writeFile(SCRATCH, bytes);
+        v = _razgadka_check(i, n, bytes.length, p);
+        FS.unlink(SCRATCH);
+      }
+      return v === 0 ? "" : VERDICTS[v] || "name";
+    } finally {
+      _free(n);
+      _free(none);
+      _free(p);
+    }
+  }
+
+  function same(a, b) {
+    if (a.length !== b.length) return false;
+    for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  function toBase64(bytes) {
+    var s = "";
+    for (var i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(s);
+  }
+
+  function fromBase64(text) {
+    var s = atob(text), out = new Uint8Array(s.length);
+    for (var i = 0; i < s.length; ++i) out[i] = s.charCodeAt(i);
+    return out;
+  }
+
+  // Every file of the folders that an upload takes back: the records, the
+  // help when the player changed it, every saved game.
+  function exportFiles() {
+    var out = [], shipped = null;
+    try {
+      shipped = FS.readFile(SHIPPED_HELP);
+    } catch (e) {}
+    folders.forEach(function (f, i) {
+      FS.readdir(f.path).sort().forEach(function (name) {
+        var path = f.path + "/" + name, k = f.known[path];
+        if (!plainFile(path) || (k && k.partial)) return;
+        var bytes = FS.readFile(path);
+        if (i === 0 && name === "help.txt" && shipped && same(bytes, shipped)) return;
+        if (judge(i, name, bytes)) return;
+        out.push({ folder: FOLDER_NAMES[i], name: name, data: toBase64(bytes) });
+      });
+    });
+    return JSON.stringify({ game: "razgadka", saved: new Date().toISOString(), files: out }, null, 1);
+  }
+
+  // Every file of an export, judged as the game judges it; then all of them
+  // put in storage, each folder in one go, and only then given to the game.
+  // { refused: [{name, why}], names, stored }: nothing is written unless
+  // every file is fit.
+  function importFiles(text) {
+    var parsed = null;
+    try {
+      parsed = JSON.parse(text);
+    } catch (e) {}
+    if (!parsed || parsed.game !== "razgadka" || !Array.isArray(parsed.files))
+      return Promise.resolve({ refused: [{ name: "", why: "not_export" }], names: [], stored: false });
+    var refused = [], take = folders.map(function () { return {}; });
+    parsed.files.forEach(function (e) {
+      var i = e ? FOLDER_NAMES.indexOf(e.folder) : -1, name = e && typeof e.name === "string" ? e.name : "";
+      var bytes = null;
+      try {
+        bytes = typeof e.data === "string" ? fromBase64(e.data) : null;
+      } catch (err) {}
+      var why = i < 0 || !name ? "name" : !bytes ? "not_export" : judge(i, name, bytes);
+      if (!why && take[i][name]) why = "twice";
+      if (why) refused.push({ name: name || "?", why: why });
+      else take[i][name] = bytes;
+    });
+    var names = [];
+    take.forEach(function (t, i) {
+      Object.keys(t).forEach(function (n) { names.push(FOLDER_NAMES[i] + "/" + n); });
+    });
+    if (refused.length) return Promise.resolve({ refused: refused, names: [], stored: false });
+    var done = queue.then(function () {
+      return Promise.all(folders.map(function (f, i) { return putAll(f, take[i]); }));
+    }).then(function (ok) {
+      return { refused: [], names: names, stored: ok.every(Boolean) };
+    });
+    queue = done;
+    return done;
+  }
+
+  // The files of one folder into storage in one transaction, then into the
+  // game's own.
+  function putAll(f, files) {
+    var names = Object.keys(files);
+    if (!names.length) return Promise.resolve(true);
+    var now = new Date();
+    return open(f).then(function (db) {
+      return new Promise(function (resolve) {
+        var tx = db.transaction(STORE, "readwrite"), store = tx.objectStore(STORE);
+        names.forEach(function (n) {
+          store.put({ timestamp: now, mode: PLAIN_644, contents: files[n] }, f.path + "/" + n);
+        });
+        tx.oncomplete = function () {
+          names.forEach(function (n) {
+            var path = f.path + "/" + n;
+            FS.writeFile(path, files[n]);
+            FS.chmod(path, PLAIN_644 & 0xFFF);
+            FS.utime(path, now.getTime(), now.getTime());
+            f.known[path] = { partial: false };
+          });
+          resolve(true);
+        };
+        tx.onabort = function () {
+          console.warn("razgadka: the browser's storage did not take the upload:", tx.error);
+          resolve(false);
+        };
+      });
+    }).catch(function (e) {
+      console.warn("razgadka: the browser's storage failed:", e);
+      return false;
+    });
+  }
+
+  Module["razFiles"] = {
+    ready: false,
+    exportFiles: exportFiles,
+    importFiles: importFiles,
+    inGame: function () { return _razgadka_in_game() !== 0; },
+  };
+
+  return {
+    // At start, without waiting: the lock, then each folder read. `max` is
+    // the largest file the game reads whole.
+    start: function (paths, max) {
+      limit = max;
+      folders = paths.map(function (p) { return { path: p, db: null, read: false, got: [], known: {} }; });
+      // Storage the browser may evict under pressure holds the player's
+      // games: ask to keep it. Where it refuses, nothing changes.
+      if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
+      started = Promise.resolve(Module["beforeFiles"]).then(oneAtATime).then(function () {
+        return Promise.all(folders.map(function (f) {
+          return read(f).then(function (got) {
+            f.got = got;
+            f.read = true;
+          }, function (e) {
+            console.warn("razgadka: the browser's storage could not be read:", e);
+          });
+        }));
+      });
+    },
+
+    // Once the start is over: what was read becomes the game's files. 1 when
+    // every folder was read.
+    ready: function () {
+      return started.then(function () {
+        var whole = true;
+        folders.forEach(function (f) {
+          whole = whole && f.read;
+          f.got.forEach(function (e) {
+            try {
+              FS.writeFile(e.path, e.contents, { canOwn: true });
+              FS.chmod(e.path, e.mode & 0xFFF);
+              FS.utime(e.path, e.time, e.time);
+              f.known[e.path] = { partial: e.partial };
+            } catch (err) {
+              console.warn("razgadka: " + e.path + " could not be read in:", err);
+            }
+          });
+          f.got = [];
+        });
+        if (!whole) say("storage_unread");
+        Module["razFiles"].ready = true;
+        return whole ? 1 : 0;
+      });
+    },
+
+    // After the game wrote or deleted the file at `path` (a full, plain path).
+    wrote: function (path) {
+      var done = queue.then(function () { return writeOne(path); });
+      queue = done;
+      return done;
+    },
+
+    done: function () {
+      if (release) release();
+    },
+  };
+})();

@@ -1,0 +1,52 @@
+// The page's copy of itself in the browser, so that after one visit the game
+// starts and plays without the network. Each version of the page is kept
+// whole under its own name: fetched file by file against the hashes it was
+// built with (a server caught halfway through an update fails that, and the
+// old version stays), and the page takes a new one over at its next start
+// (index.html). The old one then goes, all of it.
+"use strict";
+
+var VERSION = "@VERSION@";
+var FILES = @FILES@;
+var PREFIX = "razgadka " + self.registration.scope + " ";
+var CACHE = PREFIX + VERSION;
+
+self.addEventListener("install", function (e) {
+  e.waitUntil(caches.open(CACHE).then(function (cache) {
+    return Promise.all(FILES.map(function (f) {
+      return fetch(f.url, { cache: "no-cache", integrity: f.integrity }).then(function (r) {
+        if (!r.ok) throw new Error(f.url + ": " + r.status);
+        return cache.put(f.url, r);
+      });
+    }));
+  }).then(function () {
+    // The first version takes the page at once; a later one waits for it.
+    if (!self.registration.active) return self.skipWaiting();
+  }).catch(function (err) {
+    return caches.delete(CACHE).then(function () { throw err; });
+  }));
+});
+
+self.addEventListener("message", function (e) {
+  if (e.data === "take over") self.skipWaiting();
+});
+
+self.addEventListener("activate", function (e) {
+  e.waitUntil(caches.keys().then(function (names) {
+    return Promise.all(names.filter(function (n) {
+      return n.slice(0, PREFIX.length) === PREFIX && n !== CACHE;
+    }).map(function (n) { return caches.delete(n); }));
+  }).then(function () { return self.clients.claim(); }));
+});
+
+self.addEventListener("fetch", function (e) {
+  var req = e.request, url = new URL(req.url), scope = self.registration.scope;
+  if (req.method !== "GET" || url.href.slice(0, scope.length) !== scope) return;
+  // The page is the page whatever its address asks (?numbers).
+  var page = req.mode === "navigate" && (url.pathname === new URL(scope).pathname || url.href.split("?")[0] === scope + "index.html");
+  e.respondWith(caches.open(CACHE).then(function (cache) {
+    return cache.match(page ? "index.html" : req, { ignoreSearch: page });
+  }).then(function (hit) {
+    return hit || fetch(req);
+  }));
+});

@@ -1,0 +1,54 @@
+// What the web page asks of the game when the player takes the files out
+// (Download) or brings them back (Upload): whether a file is one the game
+// could have written, judged by the game's own rules, and whether a game is
+// on the screen. Linked into the page only; its script calls these.
+#include <string_view>
+
+#include "game/game.h"
+#include "shell/dialog.h"
+#include "shell/shell.h"
+
+namespace {
+
+enum Verdict {
+    FIT = 0,
+    NO_SUCH_NAME = 1,  // a name the game could not have written
+    TOO_LARGE = 2,     // past what the game reads of any file
+    DAMAGED_GAME = 3,  // a saved game that the game would refuse
+    RECORDS_SIZE = 4,  // a records table of another size than the game's
+};
+
+enum Folder { DRIVE_A = 0, SAVED_GAMES = 1 };
+
+// As the save dialog takes a name: up to 8 characters test() lets through,
+// then ".txt".
+bool saved_game_name(std::string_view name) {
+    constexpr std::string_view TXT = ".txt";
+    if (name.size() < TXT.size() || name.substr(name.size() - TXT.size()) != TXT) return false;
+    const std::string_view stem = name.substr(0, name.size() - TXT.size());
+    if (stem.size() > 8) return false;
+    for (const char c : stem)
+        if (c == 8 || c == 13 || test(c) == 0) return false;
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+// `name` in `folder`, `size` bytes long; its content in the file at `path`,
+// or only the name and the size judged when `path` is empty.
+int razgadka_check(int folder, const char* name, int size, const char* path) {
+    const std::string_view n(name);
+    const bool records = folder == DRIVE_A && n == "records.txt";
+    if (folder == DRIVE_A ? !(records || n == "help.txt") : folder != SAVED_GAMES || !saved_game_name(n))
+        return NO_SUCH_NAME;
+    if (size < 0 || static_cast<unsigned>(size) > SAVE_MAX_BYTES) return TOO_LARGE;
+    if (records) return static_cast<unsigned>(size) == RECORDS_BYTES ? FIT : RECORDS_SIZE;
+    if (folder == SAVED_GAMES && path[0] != 0 && checkgame(path) != LOAD_OK) return DAMAGED_GAME;
+    return FIT;
+}
+
+int razgadka_in_game() { return in_game ? 1 : 0; }
+
+}  // extern "C"

@@ -1,0 +1,227 @@
+// Faults of the page that lost or spoiled a player's game, each in a
+// browser profile of its own: storage that failed at start, entries the
+// page cannot use, `q` on the board, a tone while the browser suspends the
+// sound, a planted giant of a saved game; and what the page says when it is
+// opened from a file, or held upright on a phone.
+//   node faults.js SITE_DIR FONT
+"use strict";
+
+const path = require("path");
+const { serve, launch, screens } = require("./page.js");
+const { harness, sleep, savedGame, plant, storedFolder, GAMES } = require("./harness.js");
+
+const SITE = path.resolve(process.argv[2]);
+const FONT = path.resolve(process.argv[3]);
+const { check, until, reader, summary } = harness();
+
+let page = null;  // the page the readers look at
+let errors = [];
+
+// Before the page's own scripts: uncaught errors, and the oscillators still
+// sounding (started, and not yet ended).
+function instrument() {
+  window.__errors = [];
+  window.addEventListener("error", (e) => window.__errors.push(String(e.message)));
+  window.addEventListener("unhandledrejection", (e) => window.__errors.push(`unhandled: ${e.reason}`));
+  window.__live = new Set();
+  window.__tones = [];
+  const start = OscillatorNode.prototype.start;
+  OscillatorNode.prototype.start = function (at) {
+    window.__live.add(this);
+    window.__tones.push(this.frequency.value);
+    this.addEventListener("ended", () => window.__live.delete(this));
+    return start.call(this, at);
+  };
+  const Real = window.AudioContext;
+  window.AudioContext = function () {
+    const ctx = new Real();
+    window.__audio = ctx;
+    return ctx;
+  };
+}
+
+async function fresh(browser, url, before) {
+  page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 800 });
+  errors = [];
+  page.on("pageerror", (e) => errors.push(String(e.message || e)));
+  await page.evaluateOnNewDocument(instrument);
+  if (before) await page.evaluateOnNewDocument(before);
+  await page.goto(url);
+  await started();
+  return page;
+}
+
+// The first frame is up, and the page has had the time to read its files.
+async function started() {
+  await until("the first frame is drawn", () => page.evaluate(() => window.Module && Module.firstFrameAt !== undefined));
+  await until("the files are read in", () => page.evaluate(() => !Module.razFiles || Module.razFiles.ready));
+  await sleep(300);
+}
+
+const keys = async (...ks) => {
+  for (const k of ks) await page.keyboard.press(k);
+};
+const hint = () => page.evaluate(() => { const h = document.getElementById("hint"); return h && !h.hidden ? h.textContent : ""; });
+
+// Enter on "Новая игра", the easy level: the empty board.
+async function newGame(CANVAS) {
+  await keys("Enter", "1");
+  await reader("board.py", CANVAS, FONT, "--row", "0:", "--menu-black");
+}
+
+// Esc, "Игра", "Сохранить", the name, Enter: once storage has the game,
+// the menu is back on "Сохранить" with no word of a failure.
+async function save(CANVAS, name) {
+  await keys("Escape", "Enter", "Enter", ...name.split(""), "Enter");
+  const key = `${GAMES}/${name}.txt`;
+  if (await until(`${name}.txt reaches storage`, async () => (await storedFolder(page, GAMES))[key]))
+    await reader("board.py", CANVAS, FONT, "--menu", "1:1", "--timeout", "5");
+}
+
+async function storageFailsAtStart(browser, url, CANVAS) {
+  console.log("-- storage that cannot be opened at start: the saves already there stay, a new one is kept and said so");
+  await fresh(browser, url);
+  const a = savedGame([1, 2, 3, 4], [[5, 5, 5, 5]]), b = savedGame([2, 2, 3, 3]);
+  await plant(page, GAMES, { [`${GAMES}/a.txt`]: { mode: 0o100644, bytes: a }, [`${GAMES}/b.txt`]: { mode: 0o100644, bytes: b } });
+  await page.evaluateOnNewDocument(() => {
+    let n = 0;
+    const open = IDBFactory.prototype.open;
+    IDBFactory.prototype.open = function (...args) {
+      if (n++ < 2) throw new DOMException("simulated", "UnknownError");
+      return open.apply(this, args);
+    };
+  });
+  await page.reload();
+  await started();
+  check("the page says the saved files could not be read", /не дал прочитать/.test(await hint()), await hint());
+  await keys("2", "Enter", "a", "Enter");
+  await reader("screens.py", "message", CANVAS, FONT, "Файл не найден!");
+  await keys("Space", "8");
+  await newGame(CANVAS);
+  await save(CANVAS, "c");
+  const stored = await storedFolder(page, GAMES);
+  check("a.txt and b.txt, stored before, are still there as they were",
+    Buffer.from(stored[`${GAMES}/a.txt`] || []).equals(a) && Buffer.from(stored[`${GAMES}/b.txt`] || []).equals(b),
+    Object.keys(stored).join(" "));
+  check("c.txt, the new save, is stored", Array.isArray(stored[`${GAMES}/c.txt`]), Object.keys(stored).join(" "));
+  await page.close();
+}
+
+async function entriesNotRead(browser, url, CANVAS) {
+  console.log("-- entries the page does not read (no mode; a folder's file without the folder): a save leaves them");
+  await fresh(browser, url);
+  const game = savedGame([3, 3, 4, 4], [[1, 1, 1, 1]]);
+  const odd = { [`${GAMES}/nomode.txt`]: { bytes: game }, [`${GAMES}/sub/deep.txt`]: { mode: 0o100644, bytes: game } };
+  await plant(page, GAMES, odd);
+  await page.reload();
+  await started();
+  await newGame(CANVAS);
+  await save(CANVAS, "d");
+  const stored = await storedFolder(page, GAMES);
+  check("the entries not read are still there, as they were",
+    Object.keys(odd).every((k) => Buffer.from(stored[k] || []).equals(game)), Object.keys(stored).join(" "));
+  check("d.txt, the new save, is stored", Array.isArray(stored[`${GAMES}/d.txt`]), Object.keys(stored).join(" "));
+  await page.close();
+}
+
+async function quitOnTheBoard(browser, url, CANVAS) {
+  console.log("-- Enter, 1, q: the ending line, and no error on the page");
+  await fresh(browser, url);
+  await newGame(CANVAS);
+  await keys("q");
+  await reader("screens.py", "ending", CANVAS, FONT);
+  await sleep(300);
+  const all = errors.concat(await page.evaluate(() => window.__errors));
+  check("q on the board leaves no error on the page", all.length === 0, all.join(" | "));
+  await page.close();
+}
+
+async function suspendedSound(browser, url, CANVAS) {
+  console.log("-- the sound suspended during the loss tone, resumed 3 s later: no tone drones on");
+  await fresh(browser, url);
+  await newGame(CANVAS);
+  await keys("Escape", "2", "Enter");  // "Сдаюсь"
+  if (await until("the loss tone sounds", () => page.evaluate(() => window.__tones.includes(33)))) {
+    await page.evaluate(() => window.__audio.suspend());
+    await sleep(3000);
+    await page.evaluate(() => window.__audio.resume());
+    await sleep(1500);
+    const live = await page.evaluate(() => Array.from(window.__live).map((o) => o.frequency.value));
+    check("every tone has ended once the sound is back", live.length === 0, `still sounding: ${live.join(" ")} Hz`);
+  }
+  await page.close();
+}
+
+async function giantEntry(browser, url, CANVAS) {
+  console.log("-- a saved game of 40 MB planted in storage: not read into memory; loading it says it is damaged");
+  await fresh(browser, url);
+  await plant(page, GAMES, { [`${GAMES}/huge.txt`]: { mode: 0o100644, size: 40 << 20 } });
+  await page.reload();
+  await started();
+  const held = await page.evaluate((p) => {
+    try {
+      return FS.lookupPath(p).node.usedBytes;
+    } catch (e) {
+      return -1;
+    }
+  }, `${GAMES}/huge.txt`);
+  check("the game holds no more of it than it would read", held >= 0 && held <= 4097, `${held} bytes`);
+  const cdp = await page.createCDPSession();
+  await cdp.send("HeapProfiler.collectGarbage");
+  const heap = await cdp.send("Runtime.getHeapUsage");
+  const used = heap.usedSize + (heap.backingStorageSize || 0);
+  check("the page's memory stays small (under 30 MB)", used < 30 << 20, `${(used / 1048576).toFixed(1)} MB`);
+  await keys("2", "Enter", "h", "u", "g", "e", "Enter");
+  await reader("screens.py", "message", CANVAS, FONT, "Файл повреждён!");
+  const stored = await storedFolder(page, GAMES);
+  check("the entry itself is left as it was", stored[`${GAMES}/huge.txt`] && stored[`${GAMES}/huge.txt`].length === 40 << 20);
+  await page.close();
+}
+
+async function fromAFile(browser) {
+  console.log("-- the page opened from a file: it says to serve it, and how");
+  page = await browser.newPage();
+  await page.goto(`file://${path.join(SITE, "index.html")}`);
+  const said = await until("the page says it must be served", async () => /python3 -m http\.server/.test(await hint()) && (await hint()));
+  if (said) check("the page opened from a file says to serve it with python3 -m http.server", true);
+  await page.close();
+}
+
+async function phoneUpright(browser, url) {
+  console.log("-- a phone held upright is told to turn it; on its side the game shows");
+  page = await browser.newPage();
+  await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+  await page.goto(url);
+  const turn = () => page.evaluate(() => {
+    const t = document.getElementById("turn");
+    return t && getComputedStyle(t).display !== "none" ? t.textContent : "";
+  });
+  check("upright: the page says to turn the phone", /Поверните/.test(await turn()), await turn());
+  await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+  await sleep(200);
+  check("on its side: nothing over the game", (await turn()) === "", await turn());
+  await page.close();
+}
+
+async function main() {
+  const site = await serve(SITE);
+  const grabber = await screens(() => page);
+  try {
+    for (const test of [storageFailsAtStart, entriesNotRead, quitOnTheBoard, suspendedSound, giantEntry, fromAFile, phoneUpright]) {
+      const browser = await launch();
+      try {
+        await test(browser, site.url, grabber.CANVAS);
+      } finally {
+        await browser.close();
+      }
+    }
+  } finally {
+    grabber.close();
+    site.close();
+  }
+}
+
+main()
+  .catch((e) => check("the fault tests ran to their end", false, e.stack || String(e)))
+  .finally(() => process.exit(summary()));
