@@ -11,13 +11,22 @@ var FILES = @FILES@;
 var PREFIX = "razgadka " + self.registration.scope + " ";
 var CACHE = PREFIX + VERSION;
 
+function fetchWhole(url, integrity) {
+  return fetch(url, { cache: "no-cache", integrity: integrity }).then(function (r) {
+    if (!r.ok) throw new Error(url + ": " + r.status);
+    return r;
+  });
+}
+
 self.addEventListener("install", function (e) {
   e.waitUntil(caches.open(CACHE).then(function (cache) {
     return Promise.all(FILES.map(function (f) {
-      return fetch(f.url, { cache: "no-cache", integrity: f.integrity }).then(function (r) {
-        if (!r.ok) throw new Error(f.url + ": " + r.status);
-        return cache.put(f.url, r);
-      });
+      // The page as the browser has just fetched it, at the folder's own
+      // address, where a server gives it; else by its name.
+      var got = f.url === "index.html" ? fetchWhole("./", f.integrity).catch(function () {
+        return fetchWhole(f.url, f.integrity);
+      }) : fetchWhole(f.url, f.integrity);
+      return got.then(function (r) { return cache.put(f.url, r); });
     }));
   }).then(function () {
     // The first version takes the page at once; a later one waits for it.

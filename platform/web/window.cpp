@@ -37,8 +37,12 @@ EM_JS(void, js_put, (const void* rgba, int x, int y, int w, int h), {
     if (!Module['razImage'])
         Module['razImage'] = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 350 * 4), 640, 350);
     ctx.putImageData(Module['razImage'], 0, 0, x, y, w, h);
-    // When the page first showed the game: the test and the benchmark read it.
-    if (Module['firstFrameAt'] === undefined) Module['firstFrameAt'] = performance.now();
+    // When the page first showed the game: the test and the benchmark read
+    // it, and the page adds what can wait for it.
+    if (Module['firstFrameAt'] === undefined) {
+        Module['firstFrameAt'] = performance.now();
+        if (Module['onFirstFrame']) setTimeout(Module['onFirstFrame']);
+    }
 });
 
 EM_JS(void, js_hint, (const char* utf8, int n), {

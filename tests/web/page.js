@@ -20,12 +20,14 @@ const TYPES = {
 
 // A static host of a folder, as any web server would be: its files by name,
 // each with an ETag the browser revalidates (304 when unchanged),
-// gzip-compressed when the browser accepts it. `sent` counts the bytes of
+// gzip-compressed when the browser accepts it (once for each content, as a
+// server that keeps its files compressed does). `sent` counts the bytes of
 // each response body; `dir` may be changed to serve another folder (a new
 // version of the site), `offline` makes every request fail.
 function serve(dir) {
   const sent = {};
   const state = { dir, offline: false };
+  const gzipped = new Map();  // by the content's hash
   const server = http.createServer((req, res) => {
     if (state.offline) {
       req.socket.destroy();
@@ -39,7 +41,8 @@ function serve(dir) {
       return;
     }
     let body = fs.readFileSync(file);
-    const tag = `"${crypto.createHash("sha256").update(body).digest("hex").slice(0, 16)}"`;
+    const hash = crypto.createHash("sha256").update(body).digest("hex");
+    const tag = `"${hash.slice(0, 16)}"`;
     const headers = { "Content-Type": type, "Cache-Control": "no-cache", ETag: tag };
     if (req.headers["if-none-match"] === tag) {
       sent[name] = (sent[name] || 0);
@@ -47,7 +50,8 @@ function serve(dir) {
       return;
     }
     if (/\bgzip\b/.test(req.headers["accept-encoding"] || "")) {
-      body = zlib.gzipSync(body, { level: 9 });
+      if (!gzipped.has(hash)) gzipped.set(hash, zlib.gzipSync(body, { level: 9 }));
+      body = gzipped.get(hash);
       headers["Content-Encoding"] = "gzip";
     }
     sent[name] = (sent[name] || 0) + body.length;
