@@ -13,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
+#include "platform/texts.h"
 
 namespace {
 
@@ -33,10 +34,16 @@ bool printing_unseen = false;
 // The start-up failure where its lines cannot be seen; the box's button is
 // the key it waits for.
 void failure_box() {
-    const std::string text = std::string("Graphics error: ") + grapherrormsg(graphresult());
-    std::wstring w(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, w.data(), static_cast<int>(w.size()));
-    MessageBoxW(nullptr, w.c_str(), L"razgadka", MB_OK | MB_ICONERROR);
+    const auto wide = [](const std::string& s) {
+        std::wstring w(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, nullptr, 0)), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, w.data(), static_cast<int>(w.size()));
+        return w;
+    };
+    char text[512];
+    std::snprintf(text, sizeof text, tr(Text::graphics_error), grapherrormsg(graphresult()));
+    std::string line = text;
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    MessageBoxW(nullptr, wide(line).c_str(), wide(tr(Text::window_title)).c_str(), MB_OK | MB_ICONERROR);
 }
 #endif
 
