@@ -19,8 +19,9 @@ target_link_options(razgadka PRIVATE
   -sMALLOC=emmalloc
   -lidbfs.js
   # Laid out as an install: the help files where the game looks beside itself.
-  --embed-file ${CMAKE_SOURCE_DIR}/assets/help.txt@/usr/share/games/razgadka/help.txt
-  --embed-file ${CMAKE_SOURCE_DIR}/assets/help-en.txt@/usr/share/games/razgadka/help-en.txt)
+  # (SHELL: keeps CMake from folding the second --embed-file into the first.)
+  "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/assets/help.txt@/usr/share/games/razgadka/help.txt"
+  "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/assets/help-en.txt@/usr/share/games/razgadka/help-en.txt")
 set_property(TARGET razgadka APPEND PROPERTY LINK_DEPENDS ${HELP_FILES})
 
 configure_file(platform/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
