@@ -10,6 +10,7 @@ struct Line {
     const char* starred;
 };
 
+// clang-format off
 constexpr Line LINES[6] = {
     {"    Новая игра     "_cp, " *  Новая игра     "_cp},
     {"    Загрузить игру "_cp, " *  Загрузить игру "_cp},
@@ -18,6 +19,7 @@ constexpr Line LINES[6] = {
     {"    Справка         "_cp, " *  Справка          "_cp},
     {"    Выход          "_cp, "  *  Выход          "_cp},
 };
+// clang-format on
 // While line 2, 3 or 5 is selected the plain help line carries one more blank.
 constexpr const char* HELP_PLAIN_LOW = "    Справка          "_cp;
 

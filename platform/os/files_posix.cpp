@@ -86,7 +86,8 @@ bool replace_target(const fs::path& path, fs::path& target, unsigned& mode) {
 
 int create_temporary(const fs::path& target, std::string_view mark, fs::path& tmp) {
     for (int attempt = 0; attempt < 4; ++attempt) {
-        std::string name = target.native() + std::string(mark) + "XXXXXX";
+        std::string name = target.native();
+        name.append(mark).append("XXXXXX");
         const int fd = ::mkstemp(name.data());
         if (fd < 0) return -1;
         tmp = name;
@@ -97,7 +98,8 @@ int create_temporary(const fs::path& target, std::string_view mark, fs::path& tm
         } else {
             // A start may have found it in the moment before the lock and
             // removed it: then it is not the file of that name any more.
-            struct stat mine {}, named {};
+            struct stat mine {};
+            struct stat named {};
             if (::fstat(fd, &mine) == 0 && ::lstat(name.c_str(), &named) == 0 && same_file(mine, named)) return fd;
         }
         ::close(fd);
@@ -147,7 +149,8 @@ bool put_new(int fd, const fs::path& tmp, const fs::path& target, unsigned mode)
 void remove_if_abandoned(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return;
-    struct stat held {}, named {};
+    struct stat held {};
+    struct stat named {};
     if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         ::lstat(path.c_str(), &named) == 0 && same_file(held, named))
         ::unlink(path.c_str());

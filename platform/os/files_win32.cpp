@@ -65,8 +65,8 @@ int create_temporary(const fs::path& target, std::string_view mark, fs::path& tm
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::wstring name = target.native() + wide(mark);
         for (int i = 0; i < 6; ++i) name += static_cast<wchar_t>(LETTERS[pick() % LETTERS.size()]);
-        const int fd = ::_wsopen(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _SH_DENYRW,
-                                 _S_IREAD | _S_IWRITE);
+        const int fd =
+            ::_wsopen(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _SH_DENYRW, _S_IREAD | _S_IWRITE);
         if (fd >= 0) {
             tmp = name;
             return fd;
