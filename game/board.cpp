@@ -1,4 +1,5 @@
-// The board screen: board, palette panel, hint line, balls, turn counter.
+// The board screen: board, palette panel, hint line, balls, turn counter,
+// and the menu area below the panel.
 #include <cmath>
 #include <cstdio>
 
@@ -110,6 +111,8 @@ void ball(int x, int y, int col) {
     outtextxy(x - 4, y - 4, digit);
     setcolor(15);  // as cir leaves it
 }
+
+void clear_menu_area() { clearrect(400, 295, 580, 345, 490, 320); }
 
 void podskazka(const char* str) {
     clearrect(415, 20, 570, 35, 492, 27);

@@ -30,8 +30,6 @@ void menu_targets() {
 
 }  // namespace
 
-void clear_menu_area() { clearrect(400, 295, 580, 345, 490, 320); }
-
 void drawmenu(int x, int y) {
     clear_menu_area();
     setcolor(2);

@@ -20,6 +20,7 @@ struct Utf8 {
 // The upper half of the code page, 0x80 to 0xFF, as code points: Cyrillic,
 // the box-drawing set, and the Ukrainian and Belarusian letters with a few
 // signs at the end. The font draws all of them.
+// clang-format off
 inline constexpr std::array<char16_t, 128> UPPER = {{
     0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
     0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
@@ -38,6 +39,7 @@ inline constexpr std::array<char16_t, 128> UPPER = {{
     0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 }};
+// clang-format on
 
 // Code point to CP866; -1 for what the code page lacks.
 constexpr int from_unicode(unsigned u) {

@@ -35,6 +35,7 @@ constexpr const char* HELP =
     "click (a long press) opens the game menu; on the records, help and message\n"
     "screens a click goes on. Names are typed.\n";
 
+// clang-format off
 constexpr Entry TABLE[] = {
     {Text::menu_new, "    Новая игра     "_cp, "    New game       "_cp},
     {Text::menu_new_selected, " *  Новая игра     "_cp, " *  New game       "_cp},
@@ -103,6 +104,7 @@ constexpr Entry TABLE[] = {
      "the scale must be a whole number from 1 to 8, not '%s'"},
     {Text::bad_lang, "the language must be ru or en, not '%s'", "the language must be ru or en, not '%s'"},
 };
+// clang-format on
 
 consteval bool in_order() {
     if (std::size(TABLE) != static_cast<std::size_t>(TEXTS)) return false;

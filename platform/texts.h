@@ -110,7 +110,3 @@ Lang from_environment(const std::function<const char*(const char* name)>& env);
 
 // The language asked for, or else the system's.
 inline Lang lang_chosen(std::optional<Lang> asked, Lang system) { return asked ? *asked : system; }
-
-// The language of the user's system: the locale's on POSIX, the user's
-// interface language on Windows. (One file per system.)
-Lang system_language();

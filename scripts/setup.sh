@@ -2,13 +2,15 @@
 # Installs the Debian packages of the groups named (all of them without a
 # name). On a machine that has them it only asks dpkg and returns.
 #   setup.sh [run] [test] [package] [fuzz] [windows] [web]
-# `make run` asks for run alone; `make check` for every group.
+# Each make target asks for the groups it needs (`make run` for run alone,
+# `make build` for run and test); `make check` for every group.
 set -eu
 
 # ---- the groups -------------------------------------------------------------
-# Building and running the game. libpng draws the icons at build time.
+# Building and running the game. libpng draws the icons at build time;
+# libX11 tells the window's real size under X.
 group_run() {
-    echo g++ make cmake pkg-config libsdl2-dev zlib1g-dev libpng-dev console-data
+    echo g++ make cmake pkg-config libsdl2-dev libx11-dev zlib1g-dev libpng-dev console-data
 }
 # The unit suite, the benchmarks and the real window under Xvfb.
 group_test() {

@@ -10,6 +10,7 @@ struct Line {
     Text starred;
 };
 
+// clang-format off
 constexpr Line LINES[6] = {
     {Text::menu_new, Text::menu_new_selected},
     {Text::menu_load, Text::menu_load_selected},
@@ -18,6 +19,7 @@ constexpr Line LINES[6] = {
     {Text::menu_help, Text::menu_help_selected},
     {Text::menu_exit, Text::menu_exit_selected},
 };
+// clang-format on
 
 }  // namespace
 

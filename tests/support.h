@@ -74,8 +74,8 @@ inline testing::AssertionResult text_at_size(int size, int x, int y, std::string
                 const int cx = x + 8 * size * static_cast<int>(k) + col, cy = y + row;
                 if (cx < SCREEN_W && px(cx, cy, s) != (set ? colour : background))
                     return testing::AssertionFailure()
-                           << "character " << k << " of \"" << text << "\" at (" << x << ", " << y << ") size "
-                           << size << ": pixel (" << cx << ", " << cy << ") is " << px(cx, cy, s) << ", want "
+                           << "character " << k << " of \"" << text << "\" at (" << x << ", " << y << ") size " << size
+                           << ": pixel (" << cx << ", " << cy << ") is " << px(cx, cy, s) << ", want "
                            << (set ? colour : background);
             }
     return testing::AssertionSuccess();

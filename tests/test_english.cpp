@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -76,12 +76,16 @@ struct Placed {
     bool centred = false;  // in its frame, to within a character
 };
 
-Placed t(Text id, int x, int y, int colour, Area area, int size = 1) { return {id, tr(id), x, y, colour, std::move(area), size}; }
+Placed t(Text id, int x, int y, int colour, Area area, int size = 1) {
+    return {id, tr(id), x, y, colour, std::move(area), size};
+}
 Placed centred(Placed p) {
     p.centred = true;
     return p;
 }
-Placed other(std::string text, int x, int y, int colour, Area area) { return {{}, std::move(text), x, y, colour, std::move(area)}; }
+Placed other(std::string text, int x, int y, int colour, Area area) {
+    return {{}, std::move(text), x, y, colour, std::move(area)};
+}
 
 // Where a screen holds nothing but its texts on its background colour.
 struct Clear {
@@ -119,9 +123,9 @@ void until_waiting(const std::string& keys, const std::function<void()>& action)
 }
 
 std::vector<Placed> main_menu(int flag) {
-    constexpr Text plain[6] = {Text::menu_new, Text::menu_load, Text::menu_delete,
+    constexpr Text plain[6] = {Text::menu_new,     Text::menu_load, Text::menu_delete,
                                Text::menu_records, Text::menu_help, Text::menu_exit};
-    constexpr Text starred[6] = {Text::menu_new_selected, Text::menu_load_selected, Text::menu_delete_selected,
+    constexpr Text starred[6] = {Text::menu_new_selected,     Text::menu_load_selected, Text::menu_delete_selected,
                                  Text::menu_records_selected, Text::menu_help_selected, Text::menu_exit_selected};
     std::vector<Placed> out;
     for (int line = 0; line < 6; ++line) {
@@ -160,7 +164,9 @@ const Clear MESSAGE_CLEAR = {291, 166, 449, 199};
 std::vector<Layout> layouts() {
     std::vector<Layout> out;
     for (int flag = 0; flag < 6; ++flag)
-        out.push_back({"main_menu_" + std::to_string(flag), [flag] { menu(flag); }, main_menu(flag),
+        out.push_back({"main_menu_" + std::to_string(flag),
+                       [flag] { menu(flag); },
+                       main_menu(flag),
                        {{340, 20, SCREEN_W - 1, 240}}});
     out.push_back({"difficulty",
                    [] { until_waiting("", newgame); },
@@ -196,25 +202,29 @@ std::vector<Layout> layouts() {
                        support::fresh_state(SECRET);
                        until_waiting("", pole);
                    },
-                   with(palette(), std::vector<Placed>{t(Text::hint_enter_guess, 420, 27, 14, HINT_LINE)}), with(PALETTE_CLEAR, HINT_CLEAR)});
+                   with(palette(), std::vector<Placed>{t(Text::hint_enter_guess, 420, 27, 14, HINT_LINE)}),
+                   with(PALETTE_CLEAR, HINT_CLEAR)});
     out.push_back({"board_full_row",
                    [] {
                        support::fresh_state(SECRET);
                        until_waiting("8765", pole);
                    },
-                   {t(Text::hint_press_enter, 420, 27, 14, HINT_LINE)}, HINT_CLEAR});
+                   {t(Text::hint_press_enter, 420, 27, 14, HINT_LINE)},
+                   HINT_CLEAR});
     out.push_back({"board_won",
                    [] {
                        support::fresh_state(SECRET);
                        until_waiting("1234\r", pole);
                    },
-                   {t(Text::hint_won, 420, 27, 14, HINT_LINE)}, HINT_CLEAR});
+                   {t(Text::hint_won, 420, 27, 14, HINT_LINE)},
+                   HINT_CLEAR});
     out.push_back({"board_lost",
                    [] {
                        support::fresh_state(SECRET);
-                       until_waiting("\x1b"
-                                     "2\r",
-                                     pole);  // the menu, "give up"
+                       until_waiting(
+                           "\x1b"
+                           "2\r",
+                           pole);  // the menu, "give up"
                    },
                    {t(Text::hint_lost, 420, 27, 14, HINT_LINE), t(Text::secret_was, 430, 305, 14, MENU_AREA)},
                    {{415, 20, 570, 35}, {401, 296, 579, 313}}});
@@ -232,8 +242,8 @@ std::vector<Layout> layouts() {
                      {}};
             for (int c = 1; c <= 4; ++c) {
                 l.texts.push_back(t(texts[level][c - 1], x[c - 1], y[c - 1], 14, cell(c)));
-                l.clear.push_back({CELL_L[c - 1] + 1, CELL_T[c - 1] + 1, CELL_L[c - 1] + 89, CELL_T[c - 1] + 24,
-                                   c == lit ? 3 : 0});
+                l.clear.push_back(
+                    {CELL_L[c - 1] + 1, CELL_T[c - 1] + 1, CELL_L[c - 1] + 89, CELL_T[c - 1] + 24, c == lit ? 3 : 0});
             }
             out.push_back(l);
         }
@@ -257,8 +267,8 @@ std::vector<Layout> layouts() {
                            dif = 4;
                            until_waiting("", records);
                        },
-                       {centred(t(Text::you_scored, 330, 175, 14, MESSAGE_FRAME)), other(score, 305, 185, 14, MESSAGE_FRAME),
-                        t(Text::of_900_points, 330, 185, 14, MESSAGE_FRAME)},
+                       {centred(t(Text::you_scored, 330, 175, 14, MESSAGE_FRAME)),
+                        other(score, 305, 185, 14, MESSAGE_FRAME), t(Text::of_900_points, 330, 185, 14, MESSAGE_FRAME)},
                        {MESSAGE_CLEAR}});
     }
     out.push_back({"name_entry",
@@ -383,8 +393,8 @@ TEST(Texts, EveryTextOfTheScreenHasItsPlaceAbove) {
         for (const Placed& p : l.texts)
             if (p.id) placed.insert(*p.id);
     for (int i = 0; i < static_cast<int>(FIRST_UTF8); ++i)
-        EXPECT_TRUE(placed.count(static_cast<Text>(i))) << "text " << i << ", \"" << tr(static_cast<Text>(i), Lang::en)
-                                                         << "\", is on no screen of the test";
+        EXPECT_TRUE(placed.count(static_cast<Text>(i)))
+            << "text " << i << ", \"" << tr(static_cast<Text>(i), Lang::en) << "\", is on no screen of the test";
 }
 
 // The turn counter writes the row's number over the label's last
@@ -423,7 +433,8 @@ void main_menu_reads(int selected) {
 }
 
 void game_menu_reads(int level, int lit) {
-    const char* texts[3][4] = {{"Game", "Sound", "Back", "Give up"}, {"Save", "", "Back", ""}, {"On", "Off", "Back", ""}};
+    const char* texts[3][4] = {
+        {"Game", "Sound", "Back", "Give up"}, {"Save", "", "Back", ""}, {"On", "Off", "Back", ""}};
     constexpr int x[4] = {410, 500, 500, 410}, y[4] = {305, 305, 330, 330};
     for (int c = 0; c < 4; ++c) EXPECT_TRUE(reads(x[c], y[c], texts[level][c], 14, c + 1 == lit ? 3 : 0)) << c + 1;
 }

@@ -40,7 +40,7 @@ TEST(Language, FromTheCommandLineElseTheEnvironment) {
         {{}, {{"LANG", "ru_RU.UTF-8"}, {"LC_MESSAGES", "en_GB.UTF-8"}}, Lang::en},
         {{}, {{"LC_MESSAGES", "ru_RU.UTF-8"}, {"LC_ALL", "en_US.UTF-8"}}, Lang::en},
         {{}, {{"LANG", "en_US.UTF-8"}, {"LC_ALL", "C.UTF-8"}}, Lang::ru},  // how the tests pin Russian
-        {{}, {{"LANG", "en_US.UTF-8"}, {"LC_ALL", ""}}, Lang::en},       // set but empty: not set
+        {{}, {{"LANG", "en_US.UTF-8"}, {"LC_ALL", ""}}, Lang::en},         // set but empty: not set
         // LANGUAGE, a list of preferences, counts only beside a real locale.
         {{}, {{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "ru"}}, Lang::ru},
         {{}, {{"LANG", "C"}, {"LANGUAGE", "en"}}, Lang::ru},
@@ -119,7 +119,9 @@ TEST(Language, FromThePagesAddress) {
     for (const Address& a : addresses) {
         const options::Settings s = options::from_query(a.query);
         EXPECT_EQ(s.lang.has_value(), a.want.has_value()) << a.query;
-        if (s.lang && a.want) EXPECT_STREQ(name(*s.lang), name(*a.want)) << a.query;
+        if (s.lang && a.want) {
+            EXPECT_STREQ(name(*s.lang), name(*a.want)) << a.query;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/options.h"
+#include "platform/os/os.h"
 #include "platform/present.h"
 #include "platform/sdl/internal.h"
 #include "platform/texts.h"
@@ -49,7 +50,7 @@ namespace backend {
 
 void configure(int argc, char** argv) {
     use_parent_console();
-    settings = options::from_command_line(argc, argv, system_language());
+    settings = options::from_command_line(argc, argv, os::system_language());
     ball_numbers = settings.numbers;
 }
 
