@@ -608,7 +608,17 @@ TEST_F(EnglishGame, FromTheMenuToTheRecordsAndEveryMessage) {
         {"deleting where the storage fails", [] { script::fail_storage(); }, "\r"},
         {"the known game", [] {}, "known\r"},
         {"told", [] { EXPECT_TRUE(reads(321, 180, "Write error!", 14)); }, "x"},
-        {"the way out", [] { main_menu_reads(2); }, "222\r"},
+        {"a new game where the storage fails", [] { main_menu_reads(2); }, "88\r"},
+        {"its difficulty", [] {}, "1"},
+        {"its board", [] {}, "\x1b"},
+        {"the game menu once more", [] {}, "\r"},
+        {"the game level once more", [] {}, "\r"},
+        {"saving", [] {}, "lost\r"},
+        {"the save is told lost", [] { EXPECT_TRUE(reads(442, 316, "Write error!", 14)); }, "x"},
+        {"the game level after it", [] { game_menu_reads(1, 1); }, "88\r"},
+        {"giving up", [] {}, "2\r"},
+        at_the_wait({"lost once more", [] {}, "x"}),
+        {"the way out", [] { main_menu_reads(0); }, "8\r"},
     });
 }
 
