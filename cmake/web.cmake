@@ -22,10 +22,11 @@ target_link_options(razgadka PRIVATE
   # The browser's storage (storage.js), and what the page asks of the game.
   --pre-js ${CMAKE_SOURCE_DIR}/platform/web/storage.js
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_razgadka_check,_razgadka_in_game
-  # Laid out as an install: the help file where the game looks beside itself.
-  --embed-file ${CMAKE_SOURCE_DIR}/assets/help.txt@/usr/share/games/razgadka/help.txt)
-set_property(TARGET razgadka APPEND PROPERTY LINK_DEPENDS
-  ${CMAKE_SOURCE_DIR}/assets/help.txt ${CMAKE_SOURCE_DIR}/platform/web/storage.js)
+  # Laid out as an install: the help files where the game looks beside itself.
+  # (SHELL: keeps CMake from folding the second --embed-file into the first.)
+  "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/assets/help.txt@/usr/share/games/razgadka/help.txt"
+  "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/assets/help-en.txt@/usr/share/games/razgadka/help-en.txt")
+set_property(TARGET razgadka APPEND PROPERTY LINK_DEPENDS ${HELP_FILES} ${CMAKE_SOURCE_DIR}/platform/web/storage.js)
 
 set(SITE ${CMAKE_BINARY_DIR}/site)
 set(WEB_ZIP ${CMAKE_BINARY_DIR}/razgadka-${PROJECT_VERSION}-web.zip)

@@ -2,6 +2,8 @@
 // (Download) or brings them back (Upload): whether a file is one the game
 // could have written, judged by the game's own rules, and whether a game is
 // on the screen. Linked into the page only; its script calls these.
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "game/game.h"
@@ -41,8 +43,8 @@ extern "C" {
 int razgadka_check(int folder, const char* name, int size, const char* path) {
     const std::string_view n(name);
     const bool records = folder == DRIVE_A && n == "records.txt";
-    if (folder == DRIVE_A ? !(records || n == "help.txt") : folder != SAVED_GAMES || !saved_game_name(n))
-        return NO_SUCH_NAME;
+    const bool help = folder == DRIVE_A && std::find(std::begin(HELP_FILES), std::end(HELP_FILES), n) != std::end(HELP_FILES);
+    if (folder == DRIVE_A ? !(records || help) : folder != SAVED_GAMES || !saved_game_name(n)) return NO_SUCH_NAME;
     if (size < 0 || static_cast<unsigned>(size) > SAVE_MAX_BYTES) return TOO_LARGE;
     if (records) return static_cast<unsigned>(size) == RECORDS_BYTES ? FIT : RECORDS_SIZE;
     if (folder == SAVED_GAMES && path[0] != 0 && checkgame(path) != LOAD_OK) return DAMAGED_GAME;

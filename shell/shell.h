@@ -16,7 +16,11 @@ void newgame();
 void loadaction();
 void deleteaction();
 void spravka();
-// Puts the shipped help file into the drive-A folder unless one is there.
+// The help files shipped with the game, in Russian and in English, which
+// the drive-A folder holds beside the records.
+inline constexpr const char* HELP_FILES[] = {"help.txt", "help-en.txt"};
+// Puts the shipped help files, Russian and English, into the drive-A folder,
+// each unless something of its name is there.
 void install_help();
 // The game's files at start: the drive-A folder made, what a killed game
 // left half-written removed, the help file put in place.

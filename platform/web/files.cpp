@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/dosfiles.h"
+#include "platform/texts.h"
 #include "platform/web/internal.h"
 
 namespace {
@@ -27,8 +28,8 @@ constexpr const char* SAVED_GAMES = "/home/web_user/games";
 constexpr int READ_LIMIT = 4096;
 
 // clang-format off
-EM_JS(void, js_storage_start, (const char* drive_a, const char* games, int limit), {
-    razStorage.start([UTF8ToString(drive_a), UTF8ToString(games)], limit);
+EM_JS(void, js_storage_start, (const char* drive_a, const char* games, int limit, const char* waiting), {
+    razStorage.start([UTF8ToString(drive_a), UTF8ToString(games)], limit, UTF8ToString(waiting));
 });
 
 // 1 when every folder was read, 0 when storage could not be.
@@ -63,7 +64,7 @@ void mount_files() {
     const std::string drive_a = drive_a_folder();
     for (const std::string& dir : {drive_a, std::string(SAVED_GAMES)}) std::filesystem::create_directories(dir, ec);
     ::chdir(SAVED_GAMES);
-    js_storage_start(drive_a.c_str(), SAVED_GAMES, READ_LIMIT);
+    js_storage_start(drive_a.c_str(), SAVED_GAMES, READ_LIMIT, tr(Text::other_tab));
 }
 
 void files_ready() {

@@ -22,6 +22,7 @@ var razStorage = (function () {
   function say(key) {
     if (Module["hint"]) Module["hint"](key);
   }
+  var waiting = "";  // what the page says while another one plays
 
   function open(f) {
     if (!f.db) {
@@ -59,7 +60,7 @@ var razStorage = (function () {
       }
       navigator.locks.request("razgadka", { ifAvailable: true }, function (lock) {
         if (lock) return hold();
-        say("another_tab");
+        if (Module["say"]) Module["say"](waiting);
         navigator.locks.request("razgadka", function () {
           say(null);
           return hold();
@@ -161,9 +162,9 @@ var razStorage = (function () {
 
   // Folders by what they hold, not by where the page keeps them.
   var FOLDER_NAMES = ["drive-a", "games"];
-  var SHIPPED_HELP = "/usr/share/games/razgadka/help.txt";
+  var SHIPPED = "/usr/share/games/razgadka/";  // the help files as shipped
   var SCRATCH = "/tmp/razgadka-upload";
-  var VERDICTS = ["", "name", "too_large", "damaged", "records_size"];
+  var VERDICTS = ["", "name", "tooLarge", "damaged", "recordsSize"];
 
   function cString(s) {
     var n = lengthBytesUTF8(s) + 1, p = _malloc(n);
@@ -208,19 +209,24 @@ var razStorage = (function () {
     return out;
   }
 
-  // Every file of the folders that an upload takes back: the records, the
-  // help when the player changed it, every saved game.
-  function exportFiles() {
-    var out = [], shipped = null;
+  function shipped(name) {
     try {
-      shipped = FS.readFile(SHIPPED_HELP);
-    } catch (e) {}
+      return FS.readFile(SHIPPED + name);
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // Every file of the folders that an upload takes back: the records, a
+  // help file the player changed, every saved game.
+  function exportFiles() {
+    var out = [];
     folders.forEach(function (f, i) {
       FS.readdir(f.path).sort().forEach(function (name) {
         var path = f.path + "/" + name, k = f.known[path];
         if (!plainFile(path) || (k && k.partial)) return;
-        var bytes = FS.readFile(path);
-        if (i === 0 && name === "help.txt" && shipped && same(bytes, shipped)) return;
+        var bytes = FS.readFile(path), original = i === 0 && shipped(name);
+        if (original && same(bytes, original)) return;
         if (judge(i, name, bytes)) return;
         out.push({ folder: FOLDER_NAMES[i], name: name, data: toBase64(bytes) });
       });
@@ -238,7 +244,7 @@ var razStorage = (function () {
       parsed = JSON.parse(text);
     } catch (e) {}
     if (!parsed || parsed.game !== "razgadka" || !Array.isArray(parsed.files))
-      return Promise.resolve({ refused: [{ name: "", why: "not_export" }], names: [], stored: false });
+      return Promise.resolve({ refused: [{ name: "", why: "notExport" }], names: [], stored: false });
     var refused = [], take = folders.map(function () { return {}; });
     parsed.files.forEach(function (e) {
       var i = e ? FOLDER_NAMES.indexOf(e.folder) : -1, name = e && typeof e.name === "string" ? e.name : "";
@@ -246,7 +252,7 @@ var razStorage = (function () {
       try {
         bytes = typeof e.data === "string" ? fromBase64(e.data) : null;
       } catch (err) {}
-      var why = i < 0 || !name ? "name" : !bytes ? "not_export" : judge(i, name, bytes);
+      var why = i < 0 || !name ? "name" : !bytes ? "notExport" : judge(i, name, bytes);
       if (!why && take[i][name]) why = "twice";
       if (why) refused.push({ name: name || "?", why: why });
       else take[i][name] = bytes;
@@ -307,9 +313,11 @@ var razStorage = (function () {
 
   return {
     // At start, without waiting: the lock, then each folder read. `max` is
-    // the largest file the game reads whole.
-    start: function (paths, max) {
+    // the largest file the game reads whole; `wait` what the page says
+    // while another page of the game plays.
+    start: function (paths, max, wait) {
       limit = max;
+      waiting = wait;
       folders = paths.map(function (p) { return { path: p, db: null, read: false, got: [], known: {} }; });
       // Storage the browser may evict under pressure holds the player's
       // games: ask to keep it. Where it refuses, nothing changes.
@@ -345,7 +353,7 @@ var razStorage = (function () {
           });
           f.got = [];
         });
-        if (!whole) say("storage_unread");
+        if (!whole) say("storageUnread");
         Module["razFiles"].ready = true;
         return whole ? 1 : 0;
       });

@@ -78,7 +78,8 @@ async function launch(profile) {
   const options = (userDataDir, noSandbox) => ({
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true,
-    args: ["--window-size=1400,800"].concat(noSandbox ? ["--no-sandbox"] : []),
+    // A browser that speaks Russian, as the game does unless asked otherwise.
+    args: ["--window-size=1400,800", "--accept-lang=ru"].concat(noSandbox ? ["--no-sandbox"] : []),
     userDataDir,
   });
   const root = process.getuid && process.getuid() === 0;
