@@ -322,7 +322,7 @@ var razStorage = (function () {
       // Storage the browser may evict under pressure holds the player's
       // games: ask to keep it. Where it refuses, nothing changes.
       if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
-      started = Promise.resolve(Module["beforeFiles"]).then(oneAtATime).then(function () {
+      started = oneAtATime().then(function () {
         return Promise.all(folders.map(function (f) {
           return read(f).then(function (got) {
             f.got = got;

@@ -2,8 +2,10 @@
 // starts and plays without the network. Each version of the page is kept
 // whole under its own name: fetched file by file against the hashes it was
 // built with (a server caught halfway through an update fails that, and the
-// old version stays), and the page takes a new one over at its next start
-// (index.html). The old one then goes, all of it.
+// old version stays). Once it is whole it takes over, and the old one goes,
+// all of it: a page already running keeps what it loaded, and the next
+// start is the new version. (A page that was loading just then and meets
+// the new version's files refuses them by their hashes, and says so.)
 "use strict";
 
 var VERSION = "@VERSION@";
@@ -29,15 +31,10 @@ self.addEventListener("install", function (e) {
       return got.then(function (r) { return cache.put(f.url, r); });
     }));
   }).then(function () {
-    // The first version takes the page at once; a later one waits for it.
-    if (!self.registration.active) return self.skipWaiting();
+    return self.skipWaiting();
   }).catch(function (err) {
     return caches.delete(CACHE).then(function () { throw err; });
   }));
-});
-
-self.addEventListener("message", function (e) {
-  if (e.data === "take over") self.skipWaiting();
 });
 
 self.addEventListener("activate", function (e) {

@@ -115,6 +115,27 @@ async function installable(browser, url) {
   await page.close();
 }
 
+// ---- the storage asked to stay; where the browser refuses, nothing changes ----
+async function persistence(browser, site) {
+  console.log("-- the page asks the browser to keep its storage; refused, it plays and saves as ever");
+  page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 800 });
+  await page.evaluateOnNewDocument(() => {
+    window.__persist = 0;
+    navigator.storage.persist = () => {
+      ++window.__persist;
+      return Promise.resolve(false);
+    };
+  });
+  await page.goto(site.url);
+  await started();
+  check("the page asks once", (await page.evaluate(() => window.__persist)) === 1);
+  await keys("Enter", "1", "5", "Escape", "Enter", "Enter", ..."kept".split(""), "Enter");
+  check("refused, a game is saved all the same",
+    await until("the saved game reaches storage", async () => (await storedFolder(page, GAMES))[`${GAMES}/kept.txt`]));
+  await page.close();
+}
+
 // ---- a game saved, then played again with the network gone ----
 async function offline(browser, site) {
   console.log("-- a row played and saved; the network gone; reloaded, the game starts and the saved game loads");
@@ -190,12 +211,13 @@ async function update(browser, site) {
   site.state.dir = B;
   await page.reload();
   await started("the new version served");
-  await until("the new version is fetched whole", () => ask(async () => {
-    const reg = await navigator.serviceWorker.getRegistration();
-    return !!(reg && reg.waiting);
-  }));
+  check(`the next version fetched, ${a} still runs`, (await version()) === a, await version());
+  await until("the new version is fetched whole, and has taken over", () => ask(async (b) => {
+    const names = await caches.keys(), reg = await navigator.serviceWorker.getRegistration();
+    return names.length === 1 && names[0].endsWith(b) && reg.active && reg.active.state === "activated";
+  }, b));
   await page.reload();
-  await until(`version ${b} runs`, async () => (await ask(() => BUILD.version)) === b && (await started(b)));
+  await started(b);
   check(`after two reloads version ${b} runs`, (await version()) === b, await version());
   kept = await cached();
   const files = kept[Object.keys(kept).find((n) => n.endsWith(b))] || {};
@@ -366,7 +388,7 @@ async function main() {
   const site = await serve(SITE);
   grab = await screens(() => page);
   try {
-    for (const part of [(b) => installable(b, site.url), (b) => offline(b, site), (b) => update(b, site), (b) => exchange(b, site), zip]) {
+    for (const part of [(b) => installable(b, site.url), (b) => persistence(b, site), (b) => offline(b, site), (b) => update(b, site), (b) => exchange(b, site), zip]) {
       const browser = await launch();
       try {
         await part(browser);

@@ -105,6 +105,11 @@ async function storageFailsAtStart(browser, url, CANVAS) {
     Buffer.from(stored[`${GAMES}/a.txt`] || []).equals(a) && Buffer.from(stored[`${GAMES}/b.txt`] || []).equals(b),
     Object.keys(stored).join(" "));
   check("c.txt, the new save, is stored", Array.isArray(stored[`${GAMES}/c.txt`]), Object.keys(stored).join(" "));
+  console.log("-- saved as 'a', a name storage holds but the page could not read: refused and told, a.txt kept");
+  await keys("Enter", "a", "Enter");  // "Сохранить" again
+  await reader("screens.py", "menu-area", CANVAS, FONT, "Ошибка записи!");
+  const after = await storedFolder(page, GAMES);
+  check("a.txt is still the one stored before", Buffer.from(after[`${GAMES}/a.txt`] || []).equals(a));
   await page.close();
 }
 

@@ -81,6 +81,10 @@ async function launch(profile) {
     // A browser that speaks Russian, as the game does unless asked otherwise.
     args: ["--window-size=1400,800", "--accept-lang=ru"].concat(noSandbox ? ["--no-sandbox"] : []),
     userDataDir,
+    // Not the page's service worker: attached to, a worker that the browser
+    // starts again waits for the debugger, and with it every fetch of the
+    // page and the next version's taking over.
+    targetFilter: (target) => target.type() !== "service_worker",
   });
   const root = process.getuid && process.getuid() === 0;
   const dir = profile || fs.mkdtempSync(path.join(os.tmpdir(), "razgadka-chromium-"));

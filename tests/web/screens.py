@@ -6,6 +6,9 @@
     screens.py ending URL FONT [TEXT]          the ending line alone on black
                                                (the Russian one, or TEXT)
     screens.py message URL FONT TEXT           TEXT alone in the message frame
+    screens.py menu-area URL FONT TEXT         TEXT alone in the board's menu
+                                               area, where a save's failure
+                                               is told
 
 URL serves the canvas as a PPM. Reads it until every check passes or the
 time is up (10 s); prints PASS or FAIL; the exit status says whether all
@@ -54,6 +57,14 @@ def message_checks(font, text):
     return checks
 
 
+def menu_area_checks(font, text):
+    want = [(434, 316, text, YELLOW)]
+
+    def checks(im):
+        return [(f"the menu area says '{text}'", *screen.texts_only(im, font, (400, 295, 580, 345), want))]
+    return checks
+
+
 def main():
     what, url, font = sys.argv[1], sys.argv[2], screen.load_font(sys.argv[3])
     if what == "records":
@@ -64,6 +75,8 @@ def main():
         checks = records_checks(font, records)
     elif what == "message":
         checks = message_checks(font, sys.argv[4])
+    elif what == "menu-area":
+        checks = menu_area_checks(font, sys.argv[4])
     else:
         checks = ending_checks(font, sys.argv[4] if len(sys.argv) > 4 else ENDING)
     sys.exit(0 if screen.wait_for(url, checks, 10) else 1)
