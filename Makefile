@@ -50,11 +50,11 @@ run: setup-run
 	cd saves && $(abspath $(BUILD))/razgadka || [ $$? -eq 1 ]
 
 # The suite twice: the plain build (with the real window), then under the
-# sanitizers; then the web page in headless Chromium and the Windows game
-# under wine.
+# sanitizers, but for the slow soak test; then the web page in headless
+# Chromium and the Windows game under wine.
 check: build build-asan web windows
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS) -LE soak
 	cd $(WEB_BUILD) && ctest --output-on-failure
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure
 
