@@ -44,9 +44,10 @@ inline Match text_at(int x, int y, std::string_view text, int colour, Page s = a
                 const bool set = c != '\n' && c != '\r' && (font[c * 8u + static_cast<unsigned>(row)] & (0x80 >> col));
                 const int got = px(cx, cy, s);
                 if (set ? got == colour : !cells_black || got == 0) continue;
-                return {"character " + std::to_string(k) + " of \"" + std::string(text) + "\" at (" + std::to_string(x) +
-                        ", " + std::to_string(y) + "): pixel (" + std::to_string(cx) + ", " + std::to_string(cy) +
-                        ") is " + std::to_string(got) + ", want " + std::to_string(set ? colour : 0)};
+                return {"character " + std::to_string(k) + " of \"" + std::string(text) + "\" at (" +
+                        std::to_string(x) + ", " + std::to_string(y) + "): pixel (" + std::to_string(cx) + ", " +
+                        std::to_string(cy) + ") is " + std::to_string(got) + ", want " +
+                        std::to_string(set ? colour : 0)};
             }
     return {};
 }

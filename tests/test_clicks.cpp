@@ -281,7 +281,8 @@ TEST_F(Clicks, MovingOverAMainMenuLineSelectsIt) {
              script::move(400, line_y(3));
          },
          0},
-        {"resting there, then moved a pixel", [] {
+        {"resting there, then moved a pixel",
+         [] {
              script::enter(400, line_y(3));
              script::move(401, line_y(3));
          },

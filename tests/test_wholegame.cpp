@@ -34,9 +34,7 @@ std::string secret_keys() {
 // A colour that is not the secret's first: a row of it never wins.
 char wrong_colour() { return mcomb[0] == 1 ? '2' : '1'; }
 
-bool hint_is(const char* text) {
-    return support::shows_only(415, 20, 570, 35, 420, 27, text, 14, shown());
-}
+bool hint_is(const char* text) { return support::shows_only(415, 20, 570, 35, 420, 27, text, 14, shown()); }
 
 class WholeGame : public support::DriveATest {
 protected:

@@ -20,7 +20,7 @@ struct Input {
     enum Kind { KEY, MOVE, CLICK, RIGHT_CLICK, TAP, ENTER } kind;
     std::uint16_t key = 0;
     int x = 0, y = 0;
-    bool timed = false;   // at `at` on the clock; else in turn
+    bool timed = false;  // at `at` on the clock; else in turn
     std::uint64_t at = 0;
 };
 std::deque<Input> future;

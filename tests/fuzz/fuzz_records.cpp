@@ -67,7 +67,8 @@ void screen_shows(const std::string& bytes) {
         const int y = 30 + 30 * r;
         FUZZ_CHECK(screen::text_at(150, y, name_of(t[r]), 12), "record %d: not its name", r);
         // The score column's last digit may touch the frame: only the bits.
-        FUZZ_CHECK(screen::text_at(450, y, std::to_string(t[r].score), 12, screen::active(), false), "record %d: not its score", r);
+        FUZZ_CHECK(screen::text_at(450, y, std::to_string(t[r].score), 12, screen::active(), false),
+                   "record %d: not its score", r);
     }
     for (int y = 0; y < SCREEN_H; ++y)
         for (int x = 0; x < SCREEN_W; ++x) {
