@@ -55,6 +55,11 @@ void loadaction() {
         message("Файл не найден!"_cp);
         return;
     }
+    if (r == LOAD_UNREADABLE) {
+        // Not "not found": a save of that name would write over it.
+        message("Ошибка чтения!"_cp);
+        return;
+    }
     if (r == LOAD_DAMAGED) {
         // Refused whole: the last game's state stays as it was.
         message("Файл повреждён!"_cp);
@@ -67,7 +72,10 @@ void deleteaction() {
     char name[15];
     if (!filename_prompt(name)) return;
     // Only a saved game goes: a note of the same name is the player's own.
-    if (checkgame(name) != LOAD_OK || std::remove(name) != 0)
+    const int r = checkgame(name);
+    if (r == LOAD_UNREADABLE)
+        message("Ошибка чтения!"_cp);
+    else if (r != LOAD_OK || std::remove(name) != 0)
         message("Файл не найден!"_cp);
     else if (!backend::files_changed())
         message("Ошибка записи!"_cp);  // the browser could not keep the deletion
