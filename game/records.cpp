@@ -7,8 +7,8 @@
 #include "game/game.h"
 #include "platform/console.h"
 #include "platform/dosfiles.h"
-#include "platform/cp866.h"
 #include "platform/graphics.h"
+#include "platform/texts.h"
 #include "shell/dialog.h"
 
 namespace {
@@ -112,13 +112,13 @@ void printrecords() {
         cleardevice();
         // In whatever colour was set last. A table that is there but could
         // not be read is not called missing.
-        outtextxy(320, 175, found == Open::missing ? "Рекорды пока отсутствуют"_cp : "Рекорды не читаются!"_cp);
+        outtextxy(320, 175, tr(found == Open::missing ? Text::no_records : Text::unreadable_records));
         return;
     }
     cleardevice();
     recpole();
     setcolor(12);
-    outtextxy(250, 10, "Лучшие достижения:"_cp);
+    outtextxy(250, 10, tr(Text::best_scores));
     for (int i = 0; i < RECORDS; ++i) {
         char name[16] = {};  // a name of all 15 bytes still ends here
         std::memcpy(name, tabl[i].name, 15);
@@ -141,10 +141,10 @@ void records() {
     cleardevice();
     ramka();
     setcolor(14);
-    outtextxy(330, 175, "Вы набрали: "_cp);
+    outtextxy(330, 175, tr(Text::you_scored));
     std::snprintf(str, sizeof str, "%d", schet);
     outtextxy(305, 185, str);
-    outtextxy(330, 185, " из 900 очков."_cp);
+    outtextxy(330, 185, tr(Text::of_900_points));
     // Any key, whole, so no scan code reaches the name entry.
     anykey();
 
@@ -152,11 +152,11 @@ void records() {
         cleardevice();
         ramka();
         setcolor(14);
-        outtextxy(300, 175, "Введите ваше имя:"_cp);
+        outtextxy(300, 175, tr(Text::enter_your_name));
         editline({310, 185, 310, 183, 428, 195, 310, 185, 14, false}, str);
         // The player must know the win is not in the table; the table shown
         // next is the one on the disk.
-        if (!enter(str, schet)) message("Ошибка записи!"_cp);
+        if (!enter(str, schet)) message(tr(Text::write_error));
     }
     printrecords();
 }

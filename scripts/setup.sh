@@ -29,9 +29,10 @@ group_fuzz() {
     clang_runtime
 }
 # The Windows cross build: mingw-w64 (POSIX threads), wine to run the game in
-# the tests, dpkg-source to unpack SDL2's source package (see source_entries).
+# the tests, dpkg-source to unpack SDL2's source package (see source_entries),
+# and the locales' sources, from which the test makes wine a Russian Windows.
 group_windows() {
-    echo g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 dpkg-dev
+    echo g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 dpkg-dev locales
 }
 # The web build and its test in headless Chromium (puppeteer-core comes from
 # npm into the build folder). A node of another origin brings its own npm.

@@ -10,7 +10,9 @@
 # holds a file open without sharing, as another program may: the records
 # table is said to be unreadable, a win is told it could not be entered and
 # the table is kept; a win scored while it is held and entered once it is
-# let go keeps the old records; a saved game held so is no missing one.
+# let go keeps the old records; a saved game held so is no missing one. All
+# of it on a Windows that speaks Russian. On one that speaks English, the
+# game in English.
 #   wine.sh path/to/razgadka-VERSION-win64.zip path/to/hold.exe
 set -u
 
@@ -24,8 +26,17 @@ FONT=$SOURCE/assets/font/alt-8x8.psf.gz
 . "$HERE/lib.sh"
 
 export WINEPREFIX="$WORK/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export USER=Вася LOGNAME=Вася HOME="$WORK/home" SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8
-unset RAZGADKA_DRIVE_A XDG_DATA_HOME
+export USER=Вася LOGNAME=Вася HOME="$WORK/home" SDL_AUDIODRIVER=dummy LANG=C.UTF-8
+unset RAZGADKA_DRIVE_A XDG_DATA_HOME LC_ALL LANGUAGE
+# Wine takes Windows' display language from the locale of messages: a
+# Russian one, made here, for a Russian Windows (the characters stay C.UTF-8's).
+mkdir -p "$WORK/locale"
+if localedef -i ru_RU -f UTF-8 "$WORK/locale/ru_RU.UTF-8" >"$WORK/localedef.log" 2>&1; then
+    export LOCPATH="$WORK/locale" LC_MESSAGES=ru_RU.UTF-8
+else
+    fail "a Russian locale for wine (localedef, from the locales package)"
+    cat "$WORK/localedef.log"
+fi
 
 cleanup() {
     stop_all
@@ -38,13 +49,14 @@ trap 'exit 130' INT TERM
 # ---- the zip ----
 FOLDER="$WORK/Игры/razgadka"
 mkdir -p "$FOLDER" "$WORK/home" "$WORK/cwd"
-check "the zip holds razgadka.exe, help.txt, LICENSE.txt and README.txt" \
+check "the zip holds razgadka.exe, help.txt, help-en.txt, LICENSE.txt and README.txt" \
     "$PY" -c 'import sys, zipfile
 z = zipfile.ZipFile(sys.argv[1])
-sys.exit(sorted(z.namelist()) != ["LICENSE.txt", "README.txt", "help.txt", "razgadka.exe"])' "$ZIP"
+sys.exit(sorted(z.namelist()) != ["LICENSE.txt", "README.txt", "help-en.txt", "help.txt", "razgadka.exe"])' "$ZIP"
 "$PY" -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$ZIP" "$FOLDER" || exit 1
 EXE="$FOLDER/razgadka.exe"
 check "help.txt is the shipped one" cmp -s "$FOLDER/help.txt" "$SOURCE/assets/help.txt"
+check "help-en.txt is the shipped one" cmp -s "$FOLDER/help-en.txt" "$SOURCE/assets/help-en.txt"
 check "README.txt and LICENSE.txt have Windows line ends" \
     "$PY" -c 'import sys
 for p in sys.argv[1:]:
@@ -221,8 +233,8 @@ check "records.txt holds Anna 600, Vasya 600, Boris 500" "$PY" -c 'import struct
 d = open(sys.argv[1], "rb").read()
 rows = [(d[i:i + 15].split(b"\0")[0], struct.unpack("<h", d[i + 15:i + 17])[0]) for i in range(0, 170, 17)]
 sys.exit(len(d) != 170 or rows[:4] != [(b"Anna", 600), (b"Vasya", 600), (b"Boris", 500), (b"", 0)])' "$RECORDS"
-check "nothing but help.txt and records.txt is left in %APPDATA%\\razgadka" \
-    [ "$(ls -A "$APPDATA_UNIX/razgadka" | tr '\n' ' ')" = "help.txt records.txt " ]
+check "nothing but the help and records.txt is left in %APPDATA%\\razgadka" \
+    [ -z "$(ls -A "$APPDATA_UNIX/razgadka" | grep -vx -e help.txt -e help-en.txt -e records.txt)" ]
 keys space
 screen 1
 
@@ -237,6 +249,23 @@ keys 2 2 2 2
 screen 5
 last_key Return
 ends_with_1 "'Выход'"
+
+echo "-- on a Windows that speaks English: the game in English"
+LC_MESSAGES=C.UTF-8 start_game
+check "at start the shipped help-en.txt is copied into %APPDATA%\\razgadka" \
+    cmp -s "$SOURCE/assets/help-en.txt" "$APPDATA_UNIX/razgadka/help-en.txt"
+"$PY" "$HERE/menuwords.py" "$WID" "$FONT" 0 "New game" "Load game" "Delete game" "Records" "Help" "Exit" || FAILED=1
+keys Return 1
+board --row 0: --hint "Enter your guess" --menu-black || FAILED=1
+last_key q
+ends_with_1 "q in an English game"
+echo "-- and with --lang ru: in Russian"
+GAME_ARGS="--scale 1 --lang ru" LC_MESSAGES=C.UTF-8 start_game
+"$PY" "$HERE/menuwords.py" "$WID" "$FONT" 0 "Новая игра" "Загрузить игру" "Удалить игру" "Рекорды" "Справка" "Выход" \
+    || FAILED=1
+keys 8
+last_key Return
+ends_with_1 "Enter on 'Выход' with --lang ru"
 
 if [ "$FAILED" -ne 0 ]; then
     echo "wine e2e: FAILED"
