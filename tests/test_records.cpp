@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -467,8 +467,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Planted{"roots_in_a_shared_folder", 0, 0, true, true},
                     Planted{"the_folder_owners_in_a_shared_folder", support::OTHER_USER, support::OTHER_USER, true,
                             true},
-                    Planted{"another_users_in_the_players_folder", support::OTHER_USER, support::PLAYER, false,
-                            true}),
+                    Planted{"another_users_in_the_players_folder", support::OTHER_USER, support::PLAYER, false, true}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // ---- the screens ----------------------------------------------------------

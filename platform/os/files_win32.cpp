@@ -119,9 +119,9 @@ void remove_if_abandoned(const fs::path& path) {
 std::intptr_t lock_file(const fs::path& lock, bool& busy) {
     // Held by opening it without sharing; it goes when its holder closes it
     // or dies. A link of that name is taken for the file, never followed.
-    const HANDLE h = CreateFileW(lock.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
-                                 nullptr);
+    const HANDLE h =
+        CreateFileW(lock.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
         busy = false;
         return reinterpret_cast<std::intptr_t>(h);
