@@ -34,6 +34,8 @@ constexpr std::array OPTIONS{
     Option{"--scale", true, set_scale},
     Option{"--fullscreen", false, [](Settings& s, std::string_view, std::string&) { return s.fullscreen = true; }},
     Option{"--numbers", false, [](Settings& s, std::string_view, std::string&) { return s.numbers = true; }},
+    Option{"--square-pixels", false,
+           [](Settings& s, std::string_view, std::string&) { return s.square_pixels = true; }},
 };
 
 Result refused(std::string error) { return {Outcome::refused, std::move(error)}; }
@@ -109,18 +111,24 @@ Settings from_query(std::string_view query) {
     return settings;
 }
 
-std::string usage() { return "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--help] [--version]\n"; }
+std::string usage() {
+    return "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--square-pixels] [--help] [--version]\n";
+}
 
 std::string help() {
     return usage() +
            "The code-breaking game with coloured balls.\n"
            "\n"
-           "  --scale N      window of N times 640x350 pixels, N from 1 to 8 (default:\n"
-           "                 the largest that fits 90 % of the desktop)\n"
-           "  --fullscreen   start in full screen; Alt+Enter switches either way\n"
-           "  --numbers      the colour number (1-8) inside every ball\n"
-           "  --help         display this help and exit\n"
-           "  --version      output version information and exit\n"
+           "  --scale N        window of N times 640x480 pixels (640x350 with\n"
+           "                   --square-pixels), N from 1 to 8 (default: the largest\n"
+           "                   that fits 90 % of the desktop)\n"
+           "  --fullscreen     start in full screen; Alt+Enter switches either way\n"
+           "  --numbers        the colour number (1-8) inside every ball\n"
+           "  --square-pixels  the 640x350 screen in square pixels, at whole scales,\n"
+           "                   with circles round in pixels: 27 % flatter than the 4:3\n"
+           "                   picture of the EGA monitor, which is the default\n"
+           "  --help           display this help and exit\n"
+           "  --version        output version information and exit\n"
            "\n"
            "The mouse: a click on a menu line, a palette ball, \"del\", the last ball of\n"
            "the row or the hint \"Нажмите Enter...\" does what its key does; a right\n"

@@ -54,11 +54,13 @@ start_xserver() {
     return 1
 }
 
-# Sets GAME_PID and WID; GAME_ARGS, when set, replace --scale 1. The game's
-# output goes to $WORK/game.out and game.err.
+# Sets GAME_PID and WID; GAME_ARGS, when set, replace --scale 1. The pages
+# are read pixel for pixel, so the game shows them in square pixels; PIXELS
+# set to "" shows the default 4:3 picture instead. The game's output goes
+# to $WORK/game.out and game.err.
 start_game() {
     # shellcheck disable=SC2086
-    "${GAME[@]}" ${GAME_ARGS---scale 1} >"$WORK/game.out" 2>"$WORK/game.err" &
+    "${GAME[@]}" ${GAME_ARGS---scale 1} ${PIXELS---square-pixels} >"$WORK/game.out" 2>"$WORK/game.err" &
     GAME_PID=$!
     WID=""
     for _ in $(seq 1000); do
