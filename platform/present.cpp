@@ -109,6 +109,25 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b, unsigned weight) {
     }
 }
 
+// n bytes of a and b mixed into d, each byte by itself, b by weight / 256:
+// four at a time in each half of a 64-bit word, each with room for its
+// product.
+void blend_bytes(std::uint8_t* d, const std::uint8_t* a, const std::uint8_t* b, std::size_t n, unsigned weight) {
+    constexpr std::uint64_t EVEN = 0x00FF00FF00FF00FFull;
+    const std::uint64_t keep = 256 - weight, w = weight;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        const std::uint64_t even = ((x & EVEN) * keep + (y & EVEN) * w) >> 8 & EVEN;
+        const std::uint64_t odd = (((x >> 8) & EVEN) * keep + ((y >> 8) & EVEN) * w) & ~EVEN;
+        const std::uint64_t v = even | odd;
+        std::memcpy(d + i, &v, 8);
+    }
+    for (; i < n; ++i) d[i] = static_cast<std::uint8_t>((a[i] * keep + b[i] * w) >> 8);
+}
+
 // `out` is the clipped surface rectangle; every pixel of it maps back to
 // a page pixel of the area, so no index below can go out of the page.
 template <int Bytes>
@@ -319,14 +338,10 @@ void Scaler::draw_blended(const std::uint8_t* page, const Colours& colours, cons
             continue;
         }
         const int b = line_of(t.b, a);
-        if constexpr (Bytes <= 2) {
+        if constexpr (Bytes <= 2)
             std::memcpy(row, line[t.weight < 128 ? a : b], line_bytes);
-        } else {
-            const unsigned weight = t.weight, keep = 256 - weight;
-            const std::uint8_t *pa = line[a], *pb = line[b];
-            for (std::size_t i = 0; i < line_bytes; ++i)
-                row[i] = static_cast<std::uint8_t>((pa[i] * keep + pb[i] * weight) >> 8);
-        }
+        else
+            blend_bytes(row, line[a], line[b], line_bytes, t.weight);
     }
 }
 

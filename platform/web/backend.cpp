@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "platform/backend.h"
+#include "platform/graphics.h"
 #include "platform/options.h"
 #include "platform/web/internal.h"
 
@@ -38,7 +39,9 @@ namespace backend {
 void configure(int, char**) {
     char query[512];
     js_query(query, sizeof query);
-    ball_numbers = options::from_query(query).numbers;
+    const options::Settings settings = options::from_query(query);
+    ball_numbers = settings.numbers;
+    ega::set_aspect(settings.square_pixels ? present::Aspect::square : present::Aspect::monitor);
     mount_files();
     listen_to_keys();
     listen_to_pointer();

@@ -131,6 +131,8 @@ def bars_checks(im, size):
         out.append((f"the sphere about 1.37 times as tall as wide ({ratio:.3f})", abs(ratio / 1.3714 - 1) < 0.04, ""))
     else:
         out.append(("the sphere is shown", False, ""))
+    grey = box_of(im, *page_box(a, 345, 20, 639, 240), lambda p: mostly(p, (0xAA, 0xAA, 0xAA)))
+    out.append(("the menu is shown in light grey", grey is not None, ""))
     return out
 
 
