@@ -11,48 +11,65 @@ WINDOWS_BUILD ?= build-windows
 # tools from it), so they run one after another; each builds in parallel.
 .NOTPARALLEL:
 
-.PHONY: setup setup-run build build-asan web windows run check bench fuzz screenshots package package-chroot clean
+.PHONY: setup build build-asan web windows run check bench fuzz screenshots package package-chroot clean
 
-# Every package group; `make run` needs only the first.
+# Each target installs the package groups it needs (scripts/setup.sh); this
+# one installs them all.
 setup:
 	@scripts/setup.sh
 
-setup-run:
-	@scripts/setup.sh run
+# `make check` builds with warnings as errors, and a build folder keeps that
+# once it has it; the other targets leave it as they find it.
+WERROR ?=
+werror = $(if $(WERROR),-DRAZGADKA_WERROR=$(WERROR))
+# $(call configure,FOLDER,PREFIX,ARGS): configures FOLDER the first time, and
+# again where RAZGADKA_WERROR is asked for and the folder has another value.
+configure = { test -f $(1)/CMakeCache.txt && { [ -z "$(WERROR)" ] || \
+	grep -qx 'RAZGADKA_WERROR:BOOL=$(WERROR)' $(1)/CMakeCache.txt; }; } || \
+	$(2) cmake -S . -B $(1) $(3) $(werror)
+# The native build that the cross builds take their tools from, as it is.
+host_build = test -f $(BUILD)/CMakeCache.txt || \
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=OFF $(werror)
 
 # The build with the tests (a build made by `make run` gets them added).
-build: setup
+build:
+	@scripts/setup.sh run test
 	@grep -qx 'RAZGADKA_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null || \
-		cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=ON
+		cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=ON $(werror)
+	@$(call configure,$(BUILD),,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=ON)
 	@cmake --build $(BUILD) -j$(JOBS)
 
-# Built with clang, so the tree is known to build with it as well as with GCC.
-build-asan: setup
-	@test -f $(ASAN_BUILD)/CMakeCache.txt || CXX=clang++ cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRAZGADKA_SANITIZE=ON
+# Built with clang, so the tree is known to build with it as well as with
+# GCC; its sanitizer runtime comes with the fuzzing group.
+build-asan:
+	@scripts/setup.sh run test fuzz
+	@$(call configure,$(ASAN_BUILD),CXX=clang++,-DCMAKE_BUILD_TYPE=Debug -DRAZGADKA_SANITIZE=ON)
 	@cmake --build $(ASAN_BUILD) -j$(JOBS) --target razgadka_tests
 
 # The game as a web page in $(WEB_BUILD)/. Debian's emscripten needs its own
 # node modules found; the font table and icons come from the native build.
 web:
 	@scripts/setup.sh run web
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=OFF
+	@$(host_build)
 	@cmake --build $(BUILD) -j$(JOBS) --target fontgen icons
-	@test -f $(WEB_BUILD)/CMakeCache.txt || NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) \
-		-DCMAKE_BUILD_TYPE=Release -DRAZGADKA_HOST_BUILD=$(abspath $(BUILD))
+	@$(call configure,$(WEB_BUILD),NODE_PATH=/usr/share/nodejs emcmake,-DCMAKE_BUILD_TYPE=Release \
+		-DRAZGADKA_HOST_BUILD=$(abspath $(BUILD)))
 	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j$(JOBS)
 
 # The game alone, started in saves/ (ignored by git): saved games land there.
 # Leaving the game gives status 1, as the DOS game did; make takes it as done.
-run: setup-run
+run:
+	@scripts/setup.sh run
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=OFF
 	@cmake --build $(BUILD) -j$(JOBS) --target razgadka icons
 	@mkdir -p saves
 	cd saves && $(abspath $(BUILD))/razgadka || [ $$? -eq 1 ]
 
-# The suite twice: the plain build (with the real window), then under the
-# sanitizers; then the web page in headless Chromium and the Windows game
-# under wine.
-check: build build-asan web windows
+# Every package group, then the suite twice: the plain build (with the real
+# window), then under the sanitizers; then the web page in headless Chromium
+# and the Windows game under wine. Warnings are errors in all four builds.
+check: WERROR = ON
+check: setup build build-asan web windows
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
 	cd $(WEB_BUILD) && ctest --output-on-failure
@@ -63,7 +80,8 @@ bench: build
 
 # Every fuzz target for FUZZ_SECONDS at once, from its seed corpus; then the
 # runs and the crashes of each. Needs clang.
-fuzz: setup
+fuzz:
+	@scripts/setup.sh run test fuzz
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_FUZZ=ON
 	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzzers
 	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
@@ -86,14 +104,16 @@ screenshots: build
 	./$(BUILD)/screenshots docs
 
 # The Windows game, cross-compiled with mingw-w64: $(WINDOWS_BUILD)/razgadka-*-win64.zip.
-# SDL2 is built from Debian's source package the first time; the font table
-# and the icon come from programs of the native build.
+# SDL2 is built from Debian's source package the first time, into
+# $(WINDOWS_BUILD)/sdl2; the font table and the icon come from programs of
+# the native build.
 windows:
 	@scripts/setup.sh run windows
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=OFF
+	@$(host_build)
 	@cmake --build $(BUILD) -j$(JOBS) --target fontgen makeicon
-	@test -f $(WINDOWS_BUILD)/CMakeCache.txt || CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) cmake -S . -B $(WINDOWS_BUILD) \
-		--toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release -DRAZGADKA_HOST_BUILD=$(abspath $(BUILD))
+	@scripts/sdl2-windows.sh $(WINDOWS_BUILD)/sdl2 $(JOBS)
+	@$(call configure,$(WINDOWS_BUILD),,--toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+		-DSDL2_DIR=$(abspath $(WINDOWS_BUILD))/sdl2/prefix/lib/cmake/SDL2 -DRAZGADKA_HOST_BUILD=$(abspath $(BUILD)))
 	@cmake --build $(WINDOWS_BUILD) -j$(JOBS)
 
 clean:

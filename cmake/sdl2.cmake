@@ -1,10 +1,9 @@
-# SDL2 through its CMake package (Debian's, Homebrew's, the one built here
-# for Windows); pkg-config where a system has only that. RAZGADKA_SDL2 names
-# the target to link.
+# SDL2 through its CMake package (Debian's, Homebrew's, the one
+# scripts/sdl2-windows.sh builds for Windows); pkg-config where a system has
+# only that. RAZGADKA_SDL2 names the target to link.
 if(WIN32 AND CMAKE_CROSSCOMPILING AND NOT SDL2_DIR)
-  include(${CMAKE_CURRENT_LIST_DIR}/sdl2-source.cmake)
-  build_sdl2_from_source(${CMAKE_BINARY_DIR}/sdl2/prefix)
-  set(SDL2_DIR ${CMAKE_BINARY_DIR}/sdl2/prefix/lib/cmake/SDL2 CACHE PATH "SDL2's CMake package" FORCE)
+  message(FATAL_ERROR "SDL2 for Windows: make windows builds it with scripts/sdl2-windows.sh; "
+    "give its package as -DSDL2_DIR=<folder>/prefix/lib/cmake/SDL2")
 endif()
 
 find_package(SDL2 CONFIG QUIET)

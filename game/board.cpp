@@ -1,12 +1,13 @@
-// The board screen: board, palette panel, hint line, balls, turn counter.
+// The board screen: board, palette panel, hint line, balls, turn counter,
+// and the menu area below the panel.
 #include <cmath>
 #include <cstdio>
 
 #include "game/game.h"
-#include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "platform/options.h"
 #include "platform/palette.h"
+#include "platform/texts.h"
 #include "shell/dialog.h"
 
 namespace {
@@ -59,15 +60,15 @@ void pole2() {
     line(433, 287, 404, 258);
 
     setcolor(15);
-    outtextxy(460, 70, "ход - 1"_cp);
+    outtextxy(460, 70, tr(Text::turn_label));
     for (int n = 1; n <= 8; ++n) {
         const int y = 100 + 21 * (n - 1);
         char label[8];
-        std::snprintf(label, sizeof label, "- %d", n);
+        std::snprintf(label, sizeof label, tr(Text::palette_label), n);
         ball(450, y, n);
         outtextxy(470, y, label);  // white: cir leaves colour 15
     }
-    outtextxy(440, 260, "del - удалить"_cp);
+    outtextxy(440, 260, tr(Text::del_label));
 }
 
 void pole3() {
@@ -110,6 +111,8 @@ void ball(int x, int y, int col) {
     outtextxy(x - 4, y - 4, digit);
     setcolor(15);  // as cir leaves it
 }
+
+void clear_menu_area() { clearrect(400, 295, 580, 345, 490, 320); }
 
 void podskazka(const char* str) {
     clearrect(415, 20, 570, 35, 492, 27);

@@ -37,6 +37,9 @@ void cir(int x, int y, int col);
 void ball(int x, int y, int col);
 void podskazka(const char* str);
 void thod(int hod);
+// The menu area below the palette panel, black again: the in-game menu,
+// the save dialog and a lost game's secret draw there.
+void clear_menu_area();
 
 // ---- one game ------------------------------------------------------------
 void pole();
@@ -51,8 +54,6 @@ void records();
 
 // ---- in-game menu --------------------------------------------------------
 void drawmenu(int x, int y);
-// The menu area below the palette panel, black again.
-void clear_menu_area();
 void menushka(std::int16_t& hod);
 
 // ---- saved games ---------------------------------------------------------

@@ -1,18 +1,12 @@
 #include "platform/console.h"
 
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include <termios.h>
-#include <unistd.h>
-#endif
-
 #include <cstdio>
 #include <string>
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
+#include "platform/os/os.h"
+#include "platform/texts.h"
 
 namespace {
 
@@ -26,54 +20,20 @@ std::uint64_t frame_base = 0;
 std::uint64_t frame_index = 0;
 bool frame_running = false;
 
-#ifdef _WIN32
-// Nothing printed can be seen: no console, no file, no pipe.
-bool printing_unseen = false;
-
-// The start-up failure where its lines cannot be seen; the box's button is
-// the key it waits for.
-void failure_box() {
-    const std::string text = std::string("Graphics error: ") + grapherrormsg(graphresult());
-    std::wstring w(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, w.data(), static_cast<int>(w.size()));
-    MessageBoxW(nullptr, w.c_str(), L"razgadka", MB_OK | MB_ICONERROR);
-}
-#endif
-
 // Before graphics is up (the start-up failure) a key comes from the terminal:
 // one key, not a line, and not echoed. Redirected input gives its next byte.
 int getch_stdin() {
     std::fflush(stdout);
-#ifdef _WIN32
-    if (printing_unseen) {
-        failure_box();
+    // Where the lines printed cannot be seen, a box tells them.
+    if (os::printing_unseen()) {
+        char text[512];
+        std::snprintf(text, sizeof text, tr(Text::graphics_error), grapherrormsg(graphresult()));
+        std::string line = text;
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        os::failure_box(line);
         return 0;
     }
-    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-    DWORD saved = 0;
-    if (in && in != INVALID_HANDLE_VALUE && GetConsoleMode(in, &saved)) {
-        SetConsoleMode(in, saved & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
-        wchar_t c = 0;
-        DWORD n = 0;
-        const BOOL got = ReadConsoleW(in, &c, 1, &n, nullptr);
-        SetConsoleMode(in, saved);
-        return got && n == 1 ? static_cast<int>(c & 0xFF) : 0;
-    }
-    const int c = std::getchar();  // none at all when started from a window
-#else
-    termios saved{};
-    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (tty) {
-        termios raw = saved;
-        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    }
-    const int c = std::getchar();
-    if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-#endif
-    return c == EOF ? 0 : c;  // end of input counts as a key
+    return os::terminal_key();
 }
 
 }  // namespace
@@ -151,19 +111,6 @@ void frame_pace(int fps) {
     }
     if (due > now) backend::sleep(static_cast<int>(due - now));
     ++frame_index;
-}
-
-void use_parent_console() {
-#ifdef _WIN32
-    // Output that already goes somewhere (a file, a pipe) stays there.
-    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_UNKNOWN) return;
-    if (!AttachConsole(ATTACH_PARENT_PROCESS)) {
-        printing_unseen = true;
-        return;
-    }
-    std::freopen("CONOUT$", "w", stdout);
-    std::freopen("CONOUT$", "w", stderr);
-#endif
 }
 
 void console_reset() {

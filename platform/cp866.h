@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace cp866 {
 
@@ -18,6 +20,7 @@ struct Utf8 {
 // The upper half of the code page, 0x80 to 0xFF, as code points: Cyrillic,
 // the box-drawing set, and the Ukrainian and Belarusian letters with a few
 // signs at the end. The font draws all of them.
+// clang-format off
 inline constexpr std::array<char16_t, 128> UPPER = {{
     0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
     0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
@@ -36,6 +39,7 @@ inline constexpr std::array<char16_t, 128> UPPER = {{
     0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 }};
+// clang-format on
 
 // Code point to CP866; -1 for what the code page lacks.
 constexpr int from_unicode(unsigned u) {
@@ -47,6 +51,25 @@ constexpr int from_unicode(unsigned u) {
 
 // CP866 to code point.
 constexpr unsigned to_unicode(unsigned char c) { return c < 0x80 ? c : UPPER[c - 0x80u]; }
+
+// CP866 text as UTF-8, for the terminal.
+inline std::string to_utf8(std::string_view s) {
+    std::string out;
+    for (const char c : s) {
+        const unsigned u = to_unicode(static_cast<unsigned char>(c));
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
 
 // Decodes one UTF-8 sequence from [p, end), moving p past it. Returns its
 // code point, or -1 for a malformed sequence (p then moves past the bytes

@@ -1,5 +1,7 @@
 // The game's files on this machine: where the fixed "a:\" paths live, DOS
 // text, reading a file that cannot hang the game, and replacing a file whole.
+// What differs by system lies in platform/os/, where the functions marked
+// (per system) are defined.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +13,12 @@
 
 // The game's paths are strings of bytes as the system has them, and UTF-8 on
 // Windows, whose own narrow strings cannot hold every user name. These turn
-// them into std::filesystem paths and back.
+// them into std::filesystem paths and back. (per system)
 std::filesystem::path fs_path(const std::string& path);
 std::string path_string(const std::filesystem::path& path);
 
 // The folder the running program lies in; empty when it cannot be told.
+// (per system)
 std::string program_folder();
 
 // "a:\name" names a file in the drive-A folder: $RAZGADKA_DRIVE_A, or else
@@ -64,5 +67,5 @@ void remove_stale_temporaries(const std::string& folder);
 
 // Called at start, before anything is written: a write past the process's
 // file-size limit then fails like any other failed write instead of ending
-// the game.
+// the game. (per system)
 void survive_file_size_limit();

@@ -14,6 +14,7 @@ struct Control {
     std::uint16_t code;
 };
 // Keys that give no text: what the BIOS reported for them.
+// clang-format off
 constexpr std::array<Control, 27> CONTROL = {{
     {RETURN, bios(0x1C, 13)}, {KP_ENTER, bios(0x1C, 13)}, {ESCAPE, bios(0x01, 27)},
     {BACKSPACE, bios(0x0E, 8)}, {TAB, bios(0x0F, 9)},     {UP, bios(72, 0)},
@@ -25,6 +26,7 @@ constexpr std::array<Control, 27> CONTROL = {{
     {F1 + 6, bios(65, 0)},      {F1 + 7, bios(66, 0)},    {F1 + 8, bios(67, 0)},
     {F10, bios(68, 0)},         {F11, bios(133, 0)},      {F12, bios(134, 0)},
 }};
+// clang-format on
 
 // The PC scan codes of the letter keys a to z: what Alt and Ctrl with a
 // letter report.
@@ -75,12 +77,14 @@ struct Named {
     std::string_view code;
     int usage;
 };
+// clang-format off
 constexpr std::array<Named, 16> NAMED = {{
     {"Enter", RETURN},     {"NumpadEnter", KP_ENTER}, {"Escape", ESCAPE},       {"Backspace", BACKSPACE},
     {"Tab", TAB},          {"Insert", INSERT},        {"Home", HOME},           {"PageUp", PAGE_UP},
     {"Delete", DELETE},    {"End", END},              {"PageDown", PAGE_DOWN},  {"ArrowRight", RIGHT},
     {"ArrowLeft", LEFT},   {"ArrowDown", DOWN},       {"ArrowUp", UP},          {"NumpadDecimal", KP_PERIOD},
 }};
+// clang-format on
 
 // The number a name like "Digit7" or "F11" ends in; -1 for another name.
 int number_after(std::string_view code, std::string_view prefix) {

@@ -3,9 +3,12 @@
 // ("?numbers" is --numbers).
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/texts.h"
 
 // --numbers: each colour ball carries its colour number. The game's own
 // drawing reads it.
@@ -18,6 +21,7 @@ struct Settings {
     bool fullscreen = false;  // --fullscreen
     bool numbers = false;     // --numbers
     bool square_pixels = false;  // --square-pixels: not the 4:3 picture
+    std::optional<Lang> lang;  // --lang ru|en; nothing: the system's
 };
 
 enum class Outcome { play, help, version, refused };
@@ -43,7 +47,8 @@ std::string help();
 
 // The desktop's command line: --help and --version print and end the
 // program with 0; a bad argument prints why and the usage on stderr and
-// ends it with 2.
-Settings from_command_line(int argc, char** argv);
+// ends it with 2. The language asked for, or else `system`, is put in
+// force first, so --help speaks it too.
+Settings from_command_line(int argc, char** argv, Lang system);
 
 }  // namespace options

@@ -2,13 +2,15 @@
 # Installs the Debian packages of the groups named (all of them without a
 # name). On a machine that has them it only asks dpkg and returns.
 #   setup.sh [run] [test] [package] [fuzz] [windows] [web]
-# `make run` asks for run alone; `make check` for every group.
+# Each make target asks for the groups it needs (`make run` for run alone,
+# `make build` for run and test); `make check` for every group.
 set -eu
 
 # ---- the groups -------------------------------------------------------------
-# Building and running the game. libpng draws the icons at build time.
+# Building and running the game. libpng draws the icons at build time;
+# libX11 tells the window's real size under X.
 group_run() {
-    echo g++ make cmake pkg-config libsdl2-dev zlib1g-dev libpng-dev console-data
+    echo g++ make cmake pkg-config libsdl2-dev libx11-dev zlib1g-dev libpng-dev console-data
 }
 # The unit suite, the benchmarks and the real window under Xvfb.
 group_test() {
@@ -27,9 +29,10 @@ group_fuzz() {
     clang_runtime
 }
 # The Windows cross build: mingw-w64 (POSIX threads), wine to run the game in
-# the tests, dpkg-source to unpack SDL2's source package (see source_entries).
+# the tests, dpkg-source to unpack SDL2's source package (see source_entries),
+# and the locales' sources, from which the test makes wine a Russian Windows.
 group_windows() {
-    echo g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 dpkg-dev
+    echo g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 dpkg-dev locales
 }
 # The web build and its test in headless Chromium (puppeteer-core comes from
 # npm into the build folder). A node of another origin brings its own npm.

@@ -4,6 +4,8 @@
 
 #include "sphere/sphere.h"
 
+// The matrices laid out as they are written on paper.
+// clang-format off
 void makerz(double (*ar)[4], double a) {
     const double c = std::cos(a), s = std::sin(a);
     ar[0][0] = c;   ar[0][1] = -s;  ar[0][2] = 0.0; ar[0][3] = 0.0;
@@ -19,6 +21,7 @@ void makerx(double (*ar)[4], double a) {
     ar[2][0] = 0.0; ar[2][1] = s;   ar[2][2] = c;   ar[2][3] = 0.0;
     ar[3][0] = 0.0; ar[3][1] = 0.0; ar[3][2] = 0.0; ar[3][3] = 1.0;
 }
+// clang-format on
 
 namespace {
 

@@ -10,8 +10,10 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/options.h"
+#include "platform/os/os.h"
 #include "platform/present.h"
 #include "platform/sdl/internal.h"
+#include "platform/texts.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ namespace backend {
 
 void configure(int argc, char** argv) {
     use_parent_console();
-    settings = options::from_command_line(argc, argv);
+    settings = options::from_command_line(argc, argv, os::system_language());
     ball_numbers = settings.numbers;
     ega::set_aspect(settings.square_pixels ? present::Aspect::square : present::Aspect::monitor);
 }
@@ -80,8 +82,8 @@ bool open(std::string& reason) {
     SDL_Rect usable{};
     const int scale = settings.scale == 0 && SDL_GetDisplayUsableBounds(0, &usable) != 0 ? 2 : settings.scale;
     const present::Size size = present::window_size(scale, usable.w, usable.h, ega::aspect());
-    sdl.window.reset(SDL_CreateWindow("razgadka", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                                      size.h, flags));
+    sdl.window.reset(SDL_CreateWindow(tr(Text::window_title), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      size.w, size.h, flags));
     if (!sdl.window) {
         reason = sdl_failure("no window");
         sdl.close();

@@ -1,0 +1,86 @@
+// What differs between the systems the game runs on, behind one header: a
+// file of each kind per system, and CMake compiles one of each.
+//   system_*.cpp    the environment, the user's language, the program's
+//                   folder, the data folder (and fs_path, path_string,
+//                   program_folder and survive_file_size_limit of dosfiles.h)
+//   files_*.cpp     reading only a plain file, replacing a file whole, the
+//                   temporary files and their locks
+//   terminal_*.cpp  the console before graphics is up (and use_parent_console
+//                   of console.h)
+// The POSIX files serve Linux, the BSDs, macOS and the browser; the win32
+// ones Windows.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/texts.h"
+
+namespace os {
+
+// ---- the environment and the folders ----------------------------------------
+
+// An environment variable; empty when it is not set.
+std::string env(const char* name);
+
+// The language the user's system speaks (texts.h says how it is read): the
+// locale's variables on POSIX, the user's interface languages on Windows.
+Lang system_language();
+
+// Where this system keeps a user's data for the game, from the environment:
+// the drive-A folder when none is given. Empty when the environment does
+// not tell.
+std::string user_data_folder();
+
+// ---- files ----------------------------------------------------------------------
+
+// Opens `path` for reading, but only a plain file on a disk, without ever
+// waiting (a pipe would, until someone writes into it). A file descriptor,
+// or -1; `size`, when given, is the file's length.
+int open_plain(const std::filesystem::path& path, std::uintmax_t* size);
+
+// The permissions of a new file, as a plain fopen would create it.
+unsigned new_file_mode();
+
+// What replacing `path` writes in the end, and with which permissions: the
+// file a link points at, keeping its own, or a new file. False for a file
+// that may not be written.
+bool replace_target(const std::filesystem::path& path, std::filesystem::path& target, unsigned& mode);
+
+// A new temporary file beside `target`, its name `target`, `mark` and six
+// random letters, created exclusively and held for as long as it is open,
+// which tells a later start that a running game still writes it. A file
+// descriptor open for writing, or -1.
+int create_temporary(const std::filesystem::path& target, std::string_view mark, std::filesystem::path& tmp);
+
+bool write_all(int fd, std::string_view data);
+void close_file(int fd);
+
+// Puts the written temporary file in place of the target, for good, and
+// closes it.
+bool put_in_place(int fd, const std::filesystem::path& tmp, const std::filesystem::path& target, unsigned mode);
+
+// Puts the written temporary file at `target` only where nothing of that
+// name is, a link included, which is then never followed; and closes it.
+bool put_new(int fd, const std::filesystem::path& tmp, const std::filesystem::path& target, unsigned mode);
+
+// Removes the temporary file at `path` when no running game holds it.
+void remove_if_abandoned(const std::filesystem::path& path);
+
+// ---- the terminal ---------------------------------------------------------------
+
+// One key from the terminal: not a line, and not echoed; redirected input
+// gives its next byte, and its end counts as a key (0).
+int terminal_key();
+
+// True where nothing printed can be seen: a Windows program started from
+// Explorer, which has no console, no file and no pipe to print to.
+bool printing_unseen();
+
+// The start-up failure where its lines cannot be seen: a message box, whose
+// button is the key the failure waits for.
+void failure_box(const std::string& text);
+
+}  // namespace os

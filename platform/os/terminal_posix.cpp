@@ -1,0 +1,33 @@
+// The terminal on POSIX systems, for the start-up failure before graphics.
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/console.h"
+#include "platform/os/os.h"
+
+namespace os {
+
+int terminal_key() {
+    termios saved{};
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (tty) {
+        termios raw = saved;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    const int c = std::getchar();
+    if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    return c == EOF ? 0 : c;
+}
+
+// Printing goes where the program was started from.
+bool printing_unseen() { return false; }
+void failure_box(const std::string&) {}
+
+}  // namespace os
+
+void use_parent_console() {}
