@@ -74,7 +74,8 @@ void present_menu(benchmark::State& state, present::Aspect aspect, int w, int h)
     for (auto _ : state) {
         const auto& before = pages[i % pages.size()];
         const auto& after = pages[++i % pages.size()];
-        benchmark::DoNotOptimize(scaler.draw(after.data(), present::changed(before.data(), after.data()), EGA_PALETTE, s));
+        benchmark::DoNotOptimize(
+            scaler.draw(after.data(), present::changed(before.data(), after.data()), EGA_PALETTE, s));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());

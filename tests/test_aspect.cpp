@@ -69,7 +69,7 @@ TEST_F(Monitor, CircleSpansTwoRadiiAcrossAndTheMonitorsRadiusDown) {
         EXPECT_EQ(b.left + b.right, 640) << "centred across";
         EXPECT_EQ(b.top + b.bottom, 350) << "centred down";
         for (const auto& [x, y] : {std::pair{320 - c.radius, 175}, std::pair{320 + c.radius, 175},
-                                  std::pair{320, 175 - (c.height - 1) / 2}, std::pair{320, 175 + (c.height - 1) / 2}})
+                                   std::pair{320, 175 - (c.height - 1) / 2}, std::pair{320, 175 + (c.height - 1) / 2}})
             EXPECT_EQ(px(x, y), 14) << x << "," << y;
     }
 }
@@ -107,8 +107,8 @@ TEST_F(Monitor, CircleIsTheSteppedMidpointEllipseAlsoOverTheEdges) {
     struct Centre {
         int x, y;
     };
-    for (const Centre c : {Centre{320, 175}, Centre{0, 0}, Centre{639, 349}, Centre{-40, 100}, Centre{700, 20},
-                           Centre{300, 500}})
+    for (const Centre c :
+         {Centre{320, 175}, Centre{0, 0}, Centre{639, 349}, Centre{-40, 100}, Centre{700, 20}, Centre{300, 500}})
         for (int r = 0; r <= 300; ++r) {
             cleardevice();
             setcolor(15);
@@ -157,7 +157,7 @@ TEST_F(Monitor, EllipseHoldsAFloodFillForEveryRadius) {
 
 TEST_F(Monitor, WildRadiiStayOnThePageAndAHugeOneCrossesIt) {
     for (const auto& [x, y, r] : {std::tuple{INT_MAX, INT_MIN, INT_MAX}, std::tuple{320, 175, INT_MAX},
-                                 std::tuple{320, 175, -5}, std::tuple{INT_MIN, 0, 3}}) {
+                                  std::tuple{320, 175, -5}, std::tuple{INT_MIN, 0, 3}}) {
         cleardevice();
         circle(x, y, r);
         EXPECT_EQ(lit_box(15).right, -1) << x << "," << y << " radius " << r;
@@ -224,12 +224,11 @@ TEST_P(MonitorBalls, FillItsEllipseAndTouchNothingOutside) {
 
 // The colours of the balls, and 8 and 15 of the markers.
 INSTANTIATE_TEST_SUITE_P(EveryColour, MonitorBalls,
-                         testing::Values(BallCase{1, false}, BallCase{2, false}, BallCase{3, false},
-                                         BallCase{4, false}, BallCase{5, false}, BallCase{6, false},
-                                         BallCase{7, false}, BallCase{8, false}, BallCase{15, false},
-                                         BallCase{1, true}, BallCase{2, true}, BallCase{3, true},
-                                         BallCase{4, true}, BallCase{5, true}, BallCase{6, true},
-                                         BallCase{7, true}, BallCase{8, true}));
+                         testing::Values(BallCase{1, false}, BallCase{2, false}, BallCase{3, false}, BallCase{4, false},
+                                         BallCase{5, false}, BallCase{6, false}, BallCase{7, false}, BallCase{8, false},
+                                         BallCase{15, false}, BallCase{1, true}, BallCase{2, true}, BallCase{3, true},
+                                         BallCase{4, true}, BallCase{5, true}, BallCase{6, true}, BallCase{7, true},
+                                         BallCase{8, true}));
 
 // Del in a game takes the ball back whole: the page is again what it was
 // before the ball came, with or without its number.

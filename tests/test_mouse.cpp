@@ -207,7 +207,8 @@ TEST_F(MousePage43, EveryUnblendedWindowPixelMapsToThePixelItShows) {
     std::vector<std::uint8_t> page(SCREEN_W * SCREEN_H);
     for (int y = 0; y < SCREEN_H; ++y)
         for (int x = 0; x < SCREEN_W; ++x) page[static_cast<std::size_t>(y * SCREEN_W + x)] = COLOURS[(x + 2 * y) % 3];
-    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{1248, 936}, std::pair{1280, 960}, std::pair{2560, 1440}}) {
+    for (const auto& [w, h] :
+         {std::pair{640, 480}, std::pair{1248, 936}, std::pair{1280, 960}, std::pair{2560, 1440}}) {
         const auto shown = picture(page.data(), w, h);
         int wrong = 0, unblended = 0;
         for (int y = 0; y < h; ++y)
@@ -253,7 +254,8 @@ TEST_F(MousePage43, AClickAtTheEdgeOfABallHitsIt) {
                 }
         ASSERT_GE(top, 0);
         const int mx = (left + right) / 2, my = (top + bottom) / 2;
-        for (const auto& [x, y] : {std::pair{mx, top}, std::pair{mx, bottom}, std::pair{left, my}, std::pair{right, my}}) {
+        for (const auto& [x, y] :
+             {std::pair{mx, top}, std::pair{mx, bottom}, std::pair{left, my}, std::pair{right, my}}) {
             const mouse::Point p = mouse::to_page(x, y, w, h);
             EXPECT_EQ(page[static_cast<std::size_t>(p.y * SCREEN_W + p.x)], 3) << "window " << x << "," << y;
             mouse::target(440, by - 10, 493, by + 10, mouse::digit(3));

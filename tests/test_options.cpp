@@ -101,7 +101,8 @@ TEST(Options, ThePagesAddressAsksInTheSameWords) {
 TEST(Options, TheHelpListsEveryOption) {
     const std::string help = options::help();
     EXPECT_EQ(help.rfind(options::usage(), 0), 0u);
-    for (const char* o : {"--scale N", "--fullscreen", "--numbers", "--square-pixels", "--lang ru|en", "--help", "--version"}) {
+    for (const char* o :
+         {"--scale N", "--fullscreen", "--numbers", "--square-pixels", "--lang ru|en", "--help", "--version"}) {
         EXPECT_NE(options::usage().find(o), std::string::npos) << o;
         EXPECT_NE(help.find(std::string("  ") + o), std::string::npos) << o;
     }

@@ -239,7 +239,7 @@ struct Target {
 // Windows at 4:3, the default window on a 1920x1080 desktop with a panel,
 // and a full screen of another shape, with bars at the sides.
 const Target TARGETS[] = {
-    {640, 480, {0, 0, 640, 480}},     {1248, 936, {0, 0, 1248, 936}},   {1280, 960, {0, 0, 1280, 960}},
+    {640, 480, {0, 0, 640, 480}},     {1248, 936, {0, 0, 1248, 936}},     {1280, 960, {0, 0, 1280, 960}},
     {1920, 1440, {0, 0, 1920, 1440}}, {2560, 1440, {320, 0, 1920, 1440}},
 };
 
@@ -276,13 +276,14 @@ TEST(PresentMonitor, AreaIsTheLargestFourByThreeCentred) {
         Rect area;
     };
     const Case more[] = {
-        {1366, 768, {171, 0, 1024, 768}},    {1600, 1000, {134, 0, 1332, 999}},  // bars beside
-        {1280, 1024, {0, 32, 1280, 960}},    // above and below
-        {1301, 976, {0, 0, 1300, 975}},      // 4:3 exactly, one column of bar
-        {600, 400, {-20, -40, 640, 480}},    // too small: the middle
+        {1366, 768, {171, 0, 1024, 768}}, {1600, 1000, {134, 0, 1332, 999}},  // bars beside
+        {1280, 1024, {0, 32, 1280, 960}},                                     // above and below
+        {1301, 976, {0, 0, 1300, 975}},                                       // 4:3 exactly, one column of bar
+        {600, 400, {-20, -40, 640, 480}},                                     // too small: the middle
         {0, 0, {-320, -240, 640, 480}},
     };
-    for (const Case& k : more) EXPECT_EQ(present::area(k.w, k.h, present::Aspect::monitor), k.area) << k.w << "x" << k.h;
+    for (const Case& k : more)
+        EXPECT_EQ(present::area(k.w, k.h, present::Aspect::monitor), k.area) << k.w << "x" << k.h;
     // Square pixels: fit()'s block.
     EXPECT_EQ(present::area(1500, 800, present::Aspect::square), (Rect{110, 50, 1280, 700}));
     EXPECT_EQ(present::area(100, 60, present::Aspect::square), (Rect{-270, -145, 640, 350}));
@@ -297,14 +298,19 @@ TEST(PresentMonitor, WindowSizeFitsNinetyPercentOfTheDesktop) {
     using present::Aspect;
     const Case cases[] = {
         {0, 1920, 1040, Aspect::monitor, {1248, 936}},  // a full HD desktop with a panel
-        {0, 1920, 1080, Aspect::monitor, {1296, 972}},  {0, 1366, 768, Aspect::monitor, {920, 690}},
-        {0, 3840, 2160, Aspect::monitor, {2592, 1944}}, {0, 1600, 1000, Aspect::monitor, {1200, 900}},
+        {0, 1920, 1080, Aspect::monitor, {1296, 972}},
+        {0, 1366, 768, Aspect::monitor, {920, 690}},
+        {0, 3840, 2160, Aspect::monitor, {2592, 1944}},
+        {0, 1600, 1000, Aspect::monitor, {1200, 900}},
         {0, 3840, 1080, Aspect::monitor, {1296, 972}},  // the height decides
         {0, 800, 600, Aspect::monitor, {720, 540}},
-        {0, 640, 480, Aspect::monitor, {640, 480}},     // never below 640 x 480
-        {0, 0, 0, Aspect::monitor, {640, 480}},         {0, 30000, 20000, Aspect::monitor, {5120, 3840}},
-        {2, 100, 100, Aspect::monitor, {1280, 960}},    {3, 0, 0, Aspect::monitor, {1920, 1440}},
-        {0, 1920, 1080, Aspect::square, {1280, 700}},   {3, 0, 0, Aspect::square, {1920, 1050}},
+        {0, 640, 480, Aspect::monitor, {640, 480}},  // never below 640 x 480
+        {0, 0, 0, Aspect::monitor, {640, 480}},
+        {0, 30000, 20000, Aspect::monitor, {5120, 3840}},
+        {2, 100, 100, Aspect::monitor, {1280, 960}},
+        {3, 0, 0, Aspect::monitor, {1920, 1440}},
+        {0, 1920, 1080, Aspect::square, {1280, 700}},
+        {3, 0, 0, Aspect::square, {1920, 1050}},
         {0, 3840, 2160, Aspect::square, {3200, 1750}},
     };
     for (const Case& c : cases)
@@ -393,12 +399,12 @@ TEST(PresentMonitor, AtWidthsOf640TimesNNoColumnBlends) {
 // is written.
 TEST(PresentMonitor, TheChangedAreaRedrawsWhatTheWholePageWould) {
     const Page before = busy_page();
-    const Rect changes[] = {{0, 0, 1, 1},     {639, 349, 1, 1},  {320, 175, 1, 1}, {40, 70, 231, 216},
-                            {639, 0, 1, 350}, {0, 200, 640, 1},  {5, 5, 3, 2}};
+    const Rect changes[] = {{0, 0, 1, 1},     {639, 349, 1, 1}, {320, 175, 1, 1}, {40, 70, 231, 216},
+                            {639, 0, 1, 350}, {0, 200, 640, 1}, {5, 5, 3, 2}};
     for (const Target& t : TARGETS)
         for (const Rect& r : changes) {
-            SCOPED_TRACE(testing::Message() << t.w << "x" << t.h << ", " << r.w << "x" << r.h << " at " << r.x << ","
-                                            << r.y);
+            SCOPED_TRACE(testing::Message()
+                         << t.w << "x" << t.h << ", " << r.w << "x" << r.h << " at " << r.x << "," << r.y);
             Page after = before;
             for (int y = r.y; y < r.y + r.h; ++y)
                 for (int x = r.x; x < r.x + r.w; ++x) after[y * PAGE_W + x] ^= 0x0F;
@@ -406,8 +412,8 @@ TEST(PresentMonitor, TheChangedAreaRedrawsWhatTheWholePageWould) {
             const Canvas new_picture = monitor_picture(after, t.w, t.h);
             Canvas c = monitor_picture(before, t.w, t.h);
             present::Scaler scaler(t.w, t.h, present::Aspect::monitor);
-            const Rect out = scaler.draw(after.data(), present::changed(before.data(), after.data()), EGA_PALETTE,
-                                         c.surface());
+            const Rect out =
+                scaler.draw(after.data(), present::changed(before.data(), after.data()), EGA_PALETTE, c.surface());
             EXPECT_FALSE(out.empty());
             int wrong = 0;
             for (int y = 0; y < c.h; ++y)

@@ -82,8 +82,8 @@ bool open(std::string& reason) {
     SDL_Rect usable{};
     const int scale = settings.scale == 0 && SDL_GetDisplayUsableBounds(0, &usable) != 0 ? 2 : settings.scale;
     const present::Size size = present::window_size(scale, usable.w, usable.h, ega::aspect());
-    sdl.window.reset(SDL_CreateWindow(tr(Text::window_title), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      size.w, size.h, flags));
+    sdl.window.reset(SDL_CreateWindow(tr(Text::window_title), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                                      size.h, flags));
     if (!sdl.window) {
         reason = sdl_failure("no window");
         sdl.close();
