@@ -214,8 +214,9 @@ Size window_size(int scale, int usable_w, int usable_h, Aspect aspect) {
     }
     if (scale > 0) return {MONITOR_W * scale, MONITOR_H * scale};
     // In whole numbers: 4k <= 0.9 x usable_w and 3k <= 0.9 x usable_h.
-    const long w = std::max(usable_w, 0), h = std::max(usable_h, 0);
-    const long k = std::clamp(std::min(w * 9 / 40, h * 3 / 10), long{MONITOR_W / 4}, long{MAX_SCALE * MONITOR_W / 4});
+    const std::int64_t w = std::max(usable_w, 0), h = std::max(usable_h, 0);
+    const std::int64_t k = std::clamp<std::int64_t>(std::min(w * 9 / 40, h * 3 / 10), MONITOR_W / 4,
+                                                    MAX_SCALE * MONITOR_W / 4);
     return {static_cast<int>(4 * k), static_cast<int>(3 * k)};
 }
 
@@ -255,16 +256,17 @@ Scaler::Scaler(int surface_w, int surface_h, Aspect aspect)
 // either side of p, linearly. Both lie in one page pixel except where p
 // crosses from one block of n into the next: that is the blend.
 void Scaler::taps(int in, int out, std::vector<Tap>& map, std::vector<int>& first, std::vector<int>& last) {
-    const long n = (out + in - 1) / in;
-    const long s = in * n, d = 2L * out;
+    using i64 = std::int64_t;  // long is 32 bits on Windows
+    const i64 n = (out + in - 1) / in;
+    const i64 s = in * n, d = 2 * i64{out};
     map.assign(static_cast<std::size_t>(out), {});
-    for (long i = 0; i < out; ++i) {
-        long p = (2 * i + 1) * s - out;  // p x d, never below 0 as s >= out
-        long rest = p % d;
+    for (i64 i = 0; i < out; ++i) {
+        i64 p = (2 * i + 1) * s - out;  // p x d, never below 0 as s >= out
+        i64 rest = p % d;
         p /= d;
         if (p >= s - 1) p = s - 1, rest = 0;
         const auto a = static_cast<std::uint16_t>(p / n), b = static_cast<std::uint16_t>((p + 1) / n);
-        const long weight = (256 * rest + d / 2) / d;
+        const i64 weight = (256 * rest + d / 2) / d;
         Tap& t = map[static_cast<std::size_t>(i)];
         if (a == b || weight == 0)
             t = {a, a, 0};
