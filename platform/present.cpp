@@ -215,8 +215,8 @@ Size window_size(int scale, int usable_w, int usable_h, Aspect aspect) {
     if (scale > 0) return {MONITOR_W * scale, MONITOR_H * scale};
     // In whole numbers: 4k <= 0.9 x usable_w and 3k <= 0.9 x usable_h.
     const std::int64_t w = std::max(usable_w, 0), h = std::max(usable_h, 0);
-    const std::int64_t k = std::clamp<std::int64_t>(std::min(w * 9 / 40, h * 3 / 10), MONITOR_W / 4,
-                                                    MAX_SCALE * MONITOR_W / 4);
+    const std::int64_t k =
+        std::clamp<std::int64_t>(std::min(w * 9 / 40, h * 3 / 10), MONITOR_W / 4, MAX_SCALE * MONITOR_W / 4);
     return {static_cast<int>(4 * k), static_cast<int>(3 * k)};
 }
 
