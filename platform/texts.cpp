@@ -65,6 +65,7 @@ constexpr Entry TABLE[] = {
     {Text::file_not_found, "Файл не найден!"_cp, "File not found!"_cp},
     {Text::file_damaged, "Файл повреждён!"_cp, " File damaged!"_cp},
     {Text::write_error, "Ошибка записи!"_cp, " Write error!"_cp},
+    {Text::read_error, "Ошибка чтения!"_cp, "  Read error!"_cp},
 
     // The turn counter writes the row's number over the label's last
     // character: the label keeps its seven characters.
@@ -88,6 +89,7 @@ constexpr Entry TABLE[] = {
 
     {Text::best_scores, "Лучшие достижения:"_cp, "   Best scores:"_cp},
     {Text::no_records, "Рекорды пока отсутствуют"_cp, "No records yet"_cp},
+    {Text::unreadable_records, "Рекорды не читаются!"_cp, "Records cannot be read!"_cp},
     {Text::you_scored, "Вы набрали: "_cp, "You scored: "_cp},
     {Text::of_900_points, " из 900 очков."_cp, " of 900 points"_cp},
     {Text::enter_your_name, "Введите ваше имя:"_cp, " Enter your name:"_cp},
