@@ -8,9 +8,10 @@ set -eu
 
 # ---- the groups -------------------------------------------------------------
 # Building and running the game. libpng draws the icons at build time;
-# libX11 tells the window's real size under X.
+# libX11 tells the window's real size under X, and with libXi quiets a flood
+# of pointer motion.
 group_run() {
-    echo g++ make cmake pkg-config libsdl2-dev libx11-dev zlib1g-dev libpng-dev console-data
+    echo g++ make cmake pkg-config libsdl2-dev libx11-dev libxi-dev zlib1g-dev libpng-dev console-data
 }
 # The unit suite, the benchmarks and the real window under Xvfb.
 group_test() {

@@ -70,14 +70,7 @@ void menu_targets() {
 
 }  // namespace
 
-void mainmenu() {
-    // Where the files are at hand they are put in order before the window
-    // opens, so a window that cannot open still leaves the help in place;
-    // the browser reads them in from its storage while the first frame is
-    // drawn. A failure shows later as a missing file, which the game handles.
-    bool files_ready = backend::files_at_hand();
-    if (files_ready) prepare_files();
-
+void menu_start() {
     opengraph();
     setbkcolor(0);
     cleardevice();
@@ -91,6 +84,23 @@ void mainmenu() {
     size = imagesize(40, 70, 270, 285);
     if (!ptr) ptr = std::make_unique<std::uint8_t[]>(size);
     getimage(40, 70, 270, 285, ptr.get());
+}
+
+void menu_frame(int flag) {
+    putimage(40, 70, ptr.get(), 0);
+    menu(flag);
+    karkas(g, g, alpha);
+    alpha = dalpha + alpha;
+}
+
+void mainmenu() {
+    // Where the files are at hand they are put in order before the window
+    // opens, so a window that cannot open still leaves the help in place;
+    // the browser reads them in from its storage while the first frame is
+    // drawn. A failure shows later as a missing file, which the game handles.
+    bool files_ready = backend::files_at_hand();
+    if (files_ready) prepare_files();
+    menu_start();
 
     std::int16_t flag = 0;
     menu(flag);
@@ -114,10 +124,7 @@ void mainmenu() {
             else if (ch == '8')
                 flag = flag == 0 ? 5 : static_cast<std::int16_t>(flag - 1);
         }
-        putimage(40, 70, ptr.get(), 0);
-        menu(flag);
-        karkas(g, g, alpha);
-        alpha = dalpha + alpha;
+        menu_frame(flag);
         setvisualpage(page);
         if (!files_ready) {
             backend::wait_for_files();

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -25,6 +27,7 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/script/script.h"
+#include "tests/screen.h"
 
 namespace support {
 
@@ -32,33 +35,20 @@ namespace fs = std::filesystem;
 
 // ---- the pages -------------------------------------------------------------
 
-// A page of colour indices, one byte a pixel, as a test reads it.
-using Screen = std::span<const std::uint8_t>;
-
-// The page the program draws on.
-inline Screen active() { return ega::page(ega::active_page()); }
-// The page the backend was last given: what the player sees.
-inline Screen shown() { return script::shown(); }
-
-inline int px(int x, int y, Screen s = active()) { return s[static_cast<std::size_t>(y) * SCREEN_W + x]; }
+using Screen = screen::Page;
+using screen::active;
+using screen::open_graphics;
+using screen::px;
+using screen::shown;
 
 // The body of a ball drawn at (x, y), away from its white highlight.
 inline int ball_at(int x, int y, Screen s = active()) { return px(x - 5, y + 3, s); }
 
-// The text's glyph bits in `colour`, every other pixel of its cells black.
+// The text's glyph bits in `colour`, every other pixel of its cells black;
+// a failure says which pixel is not.
 inline testing::AssertionResult text_at(int x, int y, std::string_view text, int colour, Screen s = active()) {
-    const auto& font = ega::font();
-    for (std::size_t k = 0; k < text.size(); ++k)
-        for (int row = 0; row < 8; ++row)
-            for (int col = 0; col < 8; ++col) {
-                const bool set = font[static_cast<unsigned char>(text[k]) * 8 + row] & (0x80 >> col);
-                const int cx = x + 8 * static_cast<int>(k) + col, cy = y + row;
-                if (px(cx, cy, s) != (set ? colour : 0))
-                    return testing::AssertionFailure()
-                           << "character " << k << " of \"" << text << "\" at (" << x << ", " << y << "): pixel ("
-                           << cx << ", " << cy << ") is " << px(cx, cy, s) << ", want " << (set ? colour : 0);
-            }
-    return testing::AssertionSuccess();
+    const screen::Match m = screen::text_at(x, y, text, colour, s);
+    return m ? testing::AssertionSuccess() : testing::AssertionFailure() << m.why;
 }
 
 // The same at text size `size` (each font pixel a size x size square) and on
@@ -217,14 +207,6 @@ inline void init_graphics() {
     initgraph(&driver, &mode, "");
 }
 
-// The scripted backend afresh and opened, then graphics started on it.
-inline void open_graphics() {
-    script::reset();
-    std::string why;
-    backend::open(why);
-    init_graphics();
-}
-
 // The board screen as a game starts it: the frame, the palette panel and
 // the hint frame on a clear page.
 inline void draw_board() {
@@ -281,6 +263,45 @@ inline void write_file(const fs::path& p, const std::string& s) { std::ofstream(
 // Drive A is the folder given, until forget_drive_a().
 inline void use_drive_a(const fs::path& folder) { setenv("RAZGADKA_DRIVE_A", folder.c_str(), 1); }
 inline void forget_drive_a() { unsetenv("RAZGADKA_DRIVE_A"); }
+
+// ---- another user ------------------------------------------------------------
+
+// Users of a shared machine, for a run as root: the player, and another
+// user whose files the player's game must leave alone.
+inline constexpr uid_t PLAYER = 4242;
+inline constexpr uid_t OTHER_USER = 4343;
+
+// Who the player is in as_player: this process's user, or PLAYER for root,
+// whom permissions do not hold back.
+inline uid_t player() { return ::geteuid() == 0 ? PLAYER : ::geteuid(); }
+
+// Runs `body` as the player: here, or for root in a child process that has
+// become PLAYER (the test gives the player its files with chown). True when
+// the body's checks passed; a failed one prints as it fails, wherever.
+template <class F>
+bool as_player(F&& body) {
+    const auto run = [&] {
+        try {
+            body();
+        } catch (...) {
+            ADD_FAILURE() << "the body threw";
+        }
+    };
+    if (::geteuid() != 0) {
+        run();
+        return !testing::Test::HasFailure();
+    }
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool became = ::setgroups(0, nullptr) == 0 && ::setgid(PLAYER) == 0 && ::setuid(PLAYER) == 0;
+        if (became) run();
+        std::fflush(nullptr);
+        ::_exit(became && !testing::Test::HasFailure() ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 // ---- fixtures ----------------------------------------------------------------
 

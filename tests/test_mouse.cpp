@@ -1,15 +1,20 @@
 // The mouse without a window system: the targets a screen registers and the
 // keys clicks give there, clicks waiting in line with the keys, window
 // positions on the page, double clicks, a finger's tap and long press, the
-// pointer hidden in full screen, and the window's default scale.
+// pointer hidden in full screen, the pointer that puts them together for
+// the backends, and the window's default scale.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "game/game.h"
+#include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
+#include "platform/palette.h"
 #include "platform/present.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -148,7 +153,9 @@ TEST(MousePage, WindowPositionsOnThePage) {
         const char* what;
         int wx, wy, sw, sh;
         mouse::Point want;
+        present::Aspect aspect = present::Aspect::square;
     };
+    using present::Aspect;
     const std::vector<Case> cases = {
         {"scale 1, no border", 100, 200, 640, 350, {100, 200}},
         {"scale 2: a page pixel is 2x2", 201, 401, 1280, 700, {100, 200}},
@@ -158,8 +165,106 @@ TEST(MousePage, WindowPositionsOnThePage) {
         {"far left in the border", 0, 60, 1500, 800, {-55, 5}},
         {"right of the page", 1390, 60, 1500, 800, {640, 5}},
         {"full HD at scale 3, 15 of border above", 960, 540, 1920, 1080, {320, 175}},
+        // At 4:3, through the picture's own transform.
+        {"4:3: the first window pixel", 0, 0, 1248, 936, {0, 0}, Aspect::monitor},
+        {"4:3: the last", 1247, 935, 1248, 936, {639, 349}, Aspect::monitor},
+        {"4:3: the middle", 624, 468, 1248, 936, {320, 175}, Aspect::monitor},
+        {"4:3 at 640 x 480: columns are page columns", 17, 479, 640, 480, {17, 349}, Aspect::monitor},
+        {"4:3 full screen: the bar left of the picture", 319, 700, 2560, 1440, {-1, 170}, Aspect::monitor},
+        {"4:3 full screen: its first column", 320, 0, 2560, 1440, {0, 0}, Aspect::monitor},
+        {"4:3 full screen: its last pixel", 2239, 1439, 2560, 1440, {639, 349}, Aspect::monitor},
+        {"4:3 full screen: the bar right of it", 2240, 0, 2560, 1440, {640, 0}, Aspect::monitor},
+        {"4:3 full screen: far left", 0, 0, 2560, 1440, {-107, 0}, Aspect::monitor},
     };
-    for (const Case& c : cases) EXPECT_EQ(mouse::to_page(c.wx, c.wy, c.sw, c.sh), c.want) << c.what;
+    for (const Case& c : cases) {
+        ega::set_aspect(c.aspect);
+        EXPECT_EQ(mouse::to_page(c.wx, c.wy, c.sw, c.sh), c.want) << c.what;
+    }
+    ega::set_aspect(Aspect::square);
+}
+
+// At 4:3 the window's pixels go back through the picture's own transform.
+class MousePage43 : public testing::Test {
+protected:
+    void SetUp() override { ega::set_aspect(present::Aspect::monitor); }
+    void TearDown() override { ega::set_aspect(present::Aspect::square); }
+
+    // The page presented at 4:3 into a w x h surface, 4 bytes a pixel.
+    static std::vector<std::uint32_t> picture(const std::uint8_t* page, int w, int h) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+        present::Scaler scaler(w, h, present::Aspect::monitor);
+        scaler.draw(page, present::WHOLE_PAGE, EGA_PALETTE,
+                    {reinterpret_cast<std::uint8_t*>(pixels.data()), w * 4, w, h, 4});
+        return pixels;
+    }
+};
+
+// Wherever the window shows a page pixel's colour unblended, the pointer
+// there is on a page pixel of that colour: on a page where neighbours
+// differ, that is the pixel shown. Blue, green and red, one channel each,
+// blend into no colour of theirs.
+TEST_F(MousePage43, EveryUnblendedWindowPixelMapsToThePixelItShows) {
+    constexpr int COLOURS[3] = {1, 2, 4};
+    std::vector<std::uint8_t> page(SCREEN_W * SCREEN_H);
+    for (int y = 0; y < SCREEN_H; ++y)
+        for (int x = 0; x < SCREEN_W; ++x) page[static_cast<std::size_t>(y * SCREEN_W + x)] = COLOURS[(x + 2 * y) % 3];
+    for (const auto& [w, h] :
+         {std::pair{640, 480}, std::pair{1248, 936}, std::pair{1280, 960}, std::pair{2560, 1440}}) {
+        const auto shown = picture(page.data(), w, h);
+        int wrong = 0, unblended = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t v = shown[static_cast<std::size_t>(y) * w + x];
+                const mouse::Point p = mouse::to_page(x, y, w, h);
+                const bool on = p.x >= 0 && p.x < SCREEN_W && p.y >= 0 && p.y < SCREEN_H;
+                if (!on) continue;
+                const int under = page[static_cast<std::size_t>(p.y * SCREEN_W + p.x)];
+                bool plain = false;
+                for (int c : COLOURS) plain |= v == EGA_PALETTE[c];
+                if (!plain) continue;
+                ++unblended;
+                wrong += v != EGA_PALETTE[under];
+            }
+        EXPECT_EQ(wrong, 0) << w << "x" << h;
+        EXPECT_GT(unblended, w * h / 3) << w << "x" << h;
+    }
+}
+
+// A click on the outermost window pixels a ball shows in its colour lands
+// on the ball, as drawn on the page, and gives its key.
+TEST_F(MousePage43, AClickAtTheEdgeOfABallHitsIt) {
+    support::open_graphics();
+    support::draw_board();
+    const ega::Page& page = ega::page(0);
+    const int bx = 450, by = 100 + 21 * 2;  // the palette's ball 3
+    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{1248, 936}, std::pair{2560, 1440}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        const auto shown = picture(page.data(), w, h);
+        const present::Rect a = present::area(w, h, present::Aspect::monitor);
+        // The ball's window box, and its pixels in its colour.
+        const int x0 = a.x + (bx - 12) * a.w / SCREEN_W, x1 = a.x + (bx + 12) * a.w / SCREEN_W;
+        const int y0 = a.y + (by - 10) * a.h / SCREEN_H, y1 = a.y + (by + 10) * a.h / SCREEN_H;
+        int top = -1, bottom = -1, left = -1, right = -1;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (shown[static_cast<std::size_t>(y) * w + x] == EGA_PALETTE[3]) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                    if (left < 0 || x < left) left = x;
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(top, 0);
+        const int mx = (left + right) / 2, my = (top + bottom) / 2;
+        for (const auto& [x, y] :
+             {std::pair{mx, top}, std::pair{mx, bottom}, std::pair{left, my}, std::pair{right, my}}) {
+            const mouse::Point p = mouse::to_page(x, y, w, h);
+            EXPECT_EQ(page[static_cast<std::size_t>(p.y * SCREEN_W + p.x)], 3) << "window " << x << "," << y;
+            mouse::target(440, by - 10, 493, by + 10, mouse::digit(3));
+            int n = -1;
+            EXPECT_EQ(mouse::key_at(p.x, p.y, Button::left, n), mouse::digit(3)) << "window " << x << "," << y;
+            mouse::clear();
+        }
+    }
 }
 
 TEST(MouseDoubleClick, TheSecondClickOfADoubleClickIsTold) {
@@ -247,6 +352,146 @@ TEST(MouseCursor, HiddenInFullScreenAfterTwoStillSeconds) {
     EXPECT_EQ(c.due(12000, true), -1) << "hidden, it waits for the pointer";
     c.moved(13000);
     EXPECT_TRUE(c.visible(13000, true)) << "moving shows it again";
+}
+
+// ---- the pointer every backend feeds ------------------------------------
+
+// Three lines of a menu, the first two selected by the pointer moving over
+// them, and the keys that clicks there give.
+class MousePointer : public Mouse {
+protected:
+    static void lines() {
+        mouse::item(0, 0, 99, 9, mouse::ENTER, 0, true);
+        mouse::item(0, 10, 99, 19, mouse::ENTER, 1, true);
+        mouse::anywhere(bios(1, 27));
+    }
+    void SetUp() override {
+        Mouse::SetUp();
+        lines();
+    }
+    void to(int x, int y, std::uint64_t at = 0) {
+        p.moved(x, y, at);
+        p.settle();
+    }
+    keys::Keyboard kb;
+    mouse::Pointer p{kb};
+};
+
+TEST_F(MousePointer, OnlyARealMovementSelects) {
+    p.opened(0);
+    to(50, 5);
+    EXPECT_EQ(mouse::hovered(), -1) << "resting over the window as it opens";
+    to(50, 5);
+    EXPECT_EQ(mouse::hovered(), -1) << "told again where it rests";
+    to(51, 5);
+    EXPECT_EQ(mouse::hovered(), 0) << "moved a pixel";
+    p.lost();
+    to(50, 15);
+    EXPECT_EQ(mouse::hovered(), -1) << "back into the window after leaving it";
+    to(50, 16);
+    EXPECT_EQ(mouse::hovered(), 1) << "and moved on inside";
+    p.outside();
+    to(50, 5);
+    EXPECT_EQ(mouse::hovered(), 0) << "from outside, where it was known to be, onto a line";
+}
+
+TEST_F(MousePointer, MovesThatComeTogetherCountAsTheLast) {
+    p.opened(0);
+    to(200, 200);
+    // A flood: over line 1 a hundred thousand times, then off the menu.
+    for (int i = 0; i < 100'000; ++i) p.moved(10 + i % 80, 12, 5);
+    p.moved(300, 300, 5);
+    EXPECT_EQ(mouse::hovered(), -1) << "nothing before they settle";
+    p.settle();
+    EXPECT_EQ(mouse::hovered(), -1) << "only the last position counts";
+    for (int i = 0; i < 1000; ++i) p.moved(300 + i, 300, 6);
+    p.moved(40, 5, 6);
+    p.settle();
+    EXPECT_EQ(mouse::hovered(), 0);
+    // A press settles the moves before it: the line is selected, then clicked.
+    p.moved(40, 14, 7);
+    p.pressed(40, 14, Button::left, 7);
+    EXPECT_EQ(mouse::hovered(), 1);
+    ASSERT_FALSE(kb.empty());
+    EXPECT_EQ(kb.pop(), mouse::ENTER);
+    EXPECT_EQ(mouse::clicked(), 1);
+}
+
+TEST_F(MousePointer, ClicksTapsAndALongPressComeAsKeys) {
+    struct Case {
+        const char* what;
+        void (*input)(mouse::Pointer&);
+        std::vector<std::uint16_t> keys;  // with the menu's targets each time
+    };
+    const std::vector<Case> cases = {
+        {"a click on a line", [](mouse::Pointer& p) { p.pressed(5, 5, Button::left, 1000); }, {mouse::ENTER}},
+        {"a right click", [](mouse::Pointer& p) { p.pressed(5, 5, Button::right, 1000); }, {bios(1, 27)}},
+        {"a double click on a line: two Enters",
+         [](mouse::Pointer& p) {
+             p.pressed(5, 5, Button::left, 1000);
+             p.pressed(6, 5, Button::left, 1100);
+         },
+         {mouse::ENTER, mouse::ENTER}},
+        {"a double click beside the lines: its second click is nobody's",
+         [](mouse::Pointer& p) {
+             p.pressed(300, 300, Button::left, 1000);
+             p.pressed(300, 300, Button::left, 1100);
+         },
+         {bios(1, 27)}},
+        {"the same, slower: two clicks",
+         [](mouse::Pointer& p) {
+             p.pressed(300, 300, Button::left, 1000);
+             p.pressed(300, 300, Button::left, 1400);
+         },
+         {bios(1, 27), bios(1, 27)}},
+        {"a tap",
+         [](mouse::Pointer& p) {
+             p.finger_down(5, 15, 1000);
+             p.finger_up(1100);
+         },
+         {mouse::ENTER}},
+        {"a finger dragged",
+         [](mouse::Pointer& p) {
+             p.finger_down(5, 15, 1000);
+             p.finger_moved(60, 15);
+             p.finger_up(1100);
+         },
+         {}},
+        {"a long press, told when the time comes",
+         [](mouse::Pointer& p) {
+             p.finger_down(5, 15, 1000);
+             EXPECT_EQ(p.due(1200, false), 300);
+             p.tick(1499);
+             p.tick(1500);
+             p.finger_up(1600);
+         },
+         {bios(1, 27)}},
+    };
+    for (const Case& c : cases) {
+        keys::Keyboard k;
+        mouse::Pointer ptr{k};
+        c.input(ptr);
+        std::vector<std::uint16_t> got;
+        for (;;) {
+            lines();
+            if (k.empty()) break;
+            got.push_back(k.pop());
+        }
+        EXPECT_EQ(got, c.keys) << c.what;
+    }
+}
+
+TEST_F(MousePointer, ShownInFullScreenUntilItRestsTwoSeconds) {
+    p.opened(1000);
+    EXPECT_TRUE(p.shown(2999, true)) << "at first, also in full screen";
+    EXPECT_EQ(p.due(2000, true), 1000);
+    EXPECT_FALSE(p.shown(3000, true));
+    to(10, 10, 4000);
+    EXPECT_TRUE(p.shown(4000, true)) << "the motion that tells where it is";
+    to(10, 10, 7000);
+    EXPECT_TRUE(p.shown(7000, true)) << "any motion";
+    EXPECT_TRUE(p.shown(60000, false)) << "always, in a window";
+    EXPECT_EQ(p.due(60000, false), -1);
 }
 
 TEST(DefaultScale, LargestWholeScaleThatFitsNinetyPercent) {

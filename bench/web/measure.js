@@ -5,7 +5,7 @@
 // offline copy's own fetch of it); the time from navigation to the first
 // frame on the canvas, online in a fresh profile, online again with the
 // offline copy, and with the network gone; the CPU of the main menu (every
-// Chromium process).
+// Chromium process), at 4:3 and in square pixels.
 //   node measure.js BUILD_WEB_DIR SECONDS
 "use strict";
 
@@ -124,15 +124,16 @@ async function main() {
   console.log(`  the page, with its copy:     ${ms(game.warm)}: ${(median(game.warm) / median(bare.warm)).toFixed(2)}x the floor's`);
   console.log(`  the page, offline:           ${ms(game.offline)}`);
 
-  const load = { game: [], floor: [] };
-  for (let i = 0; i < 2; ++i) {
-    load.game.push(await cpu(browser, site.url));
-    load.floor.push(await cpu(browser, floorUrl));
-  }
+  // The 4:3 picture, square pixels and the floor in turns, in one browser.
+  const load = { "": [], "?square-pixels": [], floor: [] };
+  for (let i = 0; i < 2; ++i)
+    for (const what of Object.keys(load)) load[what].push(await cpu(browser, what === "floor" ? floorUrl : site.url + what));
   const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
-  console.log(`Main menu at 30 fps in a 1400x800 window (scale 2), CPU of a core, all Chromium processes, ` +
-    `${SECONDS} s each, A B A B: ${mean(load.game).toFixed(1)} % against the floor's ${mean(load.floor).toFixed(1)} %: ` +
-    `${(mean(load.game) / mean(load.floor)).toFixed(2)}x`);
+  const against = (what) => `${mean(load[what]).toFixed(1)} %: ${(mean(load[what]) / mean(load.floor)).toFixed(2)}x the floor's`;
+  console.log(`Main menu at 30 fps in a 1400x800 window, CPU of a core, all Chromium processes (${SECONDS} s each, in turns):`);
+  console.log(`  the floor:                                    ${mean(load.floor).toFixed(1)} %`);
+  console.log(`  the 4:3 picture (1064x798, canvas 1280x1050): ${against("")}`);
+  console.log(`  ?square-pixels (scale 2, 1280x700):           ${against("?square-pixels")}`);
   await browser.close();
   site.close();
   floor.close();

@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/graphics.h"
 #include "platform/options.h"
 #include "platform/os/os.h"
 #include "platform/present.h"
@@ -52,6 +53,7 @@ void configure(int argc, char** argv) {
     use_parent_console();
     settings = options::from_command_line(argc, argv, os::system_language());
     ball_numbers = settings.numbers;
+    ega::set_aspect(settings.square_pixels ? present::Aspect::square : present::Aspect::monitor);
 }
 
 bool open(std::string& reason) {
@@ -60,6 +62,9 @@ bool open(std::string& reason) {
     // knows the screen's DPI, blurring every pixel: the game picks its own
     // whole scale instead.
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    // A held button would take the pointer over with motion told event by
+    // event (quiet_motion); the game has no use for drags.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     sdl.started = true;
     if (!sdl.video.init(SDL_INIT_VIDEO)) {
         reason = sdl_failure("no display");
@@ -76,14 +81,12 @@ bool open(std::string& reason) {
     }
     use_native_framebuffer(driver);
     const Uint32 flags = settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    int scale = settings.scale;
-    if (scale == 0) {
-        // The window opens centred on the first display.
-        SDL_Rect usable{};
-        scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? present::default_scale(usable.w, usable.h) : 2;
-    }
-    sdl.window.reset(SDL_CreateWindow(tr(Text::window_title), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      present::PAGE_W * scale, present::PAGE_H * scale, flags));
+    // The window opens centred on the first display.
+    SDL_Rect usable{};
+    const int scale = settings.scale == 0 && SDL_GetDisplayUsableBounds(0, &usable) != 0 ? 2 : settings.scale;
+    const present::Size size = present::window_size(scale, usable.w, usable.h, ega::aspect());
+    sdl.window.reset(SDL_CreateWindow(tr(Text::window_title), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                                      size.h, flags));
     if (!sdl.window) {
         reason = sdl_failure("no window");
         sdl.close();

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/backend.h"
+#include "platform/graphics.h"
 #include "platform/palette.h"
 #include "platform/present.h"
 #include "platform/sdl/internal.h"
@@ -56,6 +57,11 @@ void paint(present::Rect area) {
     if (!sdl.window || !have_shown) return;
     SDL_Surface* s = SDL_GetWindowSurface(sdl.window.get());
     if (!s) return;  // e.g. minimised to nothing; an expose will follow
+    static present::Scaler scaler;
+    if (!scaler.made_for(s->w, s->h, ega::aspect())) {
+        scaler = present::Scaler(s->w, s->h, ega::aspect());  // the maps for this size, once
+        surface_stale = true;
+    }
     const bool whole = surface_stale;
     if (whole) area = present::WHOLE_PAGE;
     if (area.empty()) return;
@@ -70,8 +76,7 @@ void paint(present::Rect area) {
     }
     const present::Surface target{static_cast<std::uint8_t*>(s->pixels), s->pitch, s->w, s->h,
                                   s->format->BytesPerPixel};
-    const present::Rect out =
-        present::draw(shown.data(), area, colours, present::fit(s->w, s->h), target);
+    const present::Rect out = scaler.draw(shown.data(), area, colours, target);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     int ok;
     if (whole) {
@@ -144,6 +149,8 @@ void handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     surface_stale = true;  // painted once the batch is read
                     break;
+                case SDL_WINDOWEVENT_ENTER:
+                case SDL_WINDOWEVENT_LEAVE: pointer_left(); break;
                 default: break;
             }
             break;
@@ -157,8 +164,15 @@ void handle(const SDL_Event& e) {
 }
 
 void pump() {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    // What has come is read once and handled: polling event by event would
+    // ask the window system again each time, and under a flood never end.
+    SDL_PumpEvents();
+    std::array<SDL_Event, 64> batch;
+    int n = 0;
+    while ((n = SDL_PeepEvents(batch.data(), static_cast<int>(batch.size()), SDL_GETEVENT, SDL_FIRSTEVENT,
+                               SDL_LASTEVENT)) > 0)
+        for (int i = 0; i < n; ++i) handle(batch[static_cast<std::size_t>(i)]);
+    pointer_settle();
     // One resize brings several events; the window is painted once for them.
     if (surface_stale) paint({});
     pointer_timers(fullscreen);
@@ -181,6 +195,9 @@ using namespace sdl_backend;
 
 void present(const std::uint8_t* indices) {
     if (!indices) return;
+    // Presenting waits for the window system's reply, and reads into memory
+    // every event that came before it: they are read here first.
+    if (sdl.window) pump();
     const present::Rect area = have_shown ? present::changed(shown.data(), indices) : present::WHOLE_PAGE;
     if (area.empty() && !surface_stale) return;
     for (int y = area.y; y < area.y + area.h; ++y) {  // outside it the pages agree
@@ -194,6 +211,11 @@ void present(const std::uint8_t* indices) {
 bool key_waiting() {
     if (sdl.window) pump();
     return !keyboard.empty();
+}
+
+void drop_keys() {
+    if (sdl.window) pump();
+    keyboard.drop();
 }
 
 std::uint16_t next_key() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/graphics.h"
 #include "platform/options.h"
 #include "platform/texts.h"
 #include "platform/web/internal.h"
@@ -76,6 +77,7 @@ void configure(int, char**) {
     ball_numbers = settings.numbers;
     language = lang_chosen(settings.lang, browser_language());
     js_language(language == Lang::en ? "en" : "ru");
+    ega::set_aspect(settings.square_pixels ? present::Aspect::square : present::Aspect::monitor);
     mount_files();
     listen_to_keys();
     listen_to_pointer();
@@ -99,6 +101,8 @@ void present(const std::uint8_t* indices) {
 }
 
 bool key_waiting() { return !keyboard.empty(); }
+
+void drop_keys() { keyboard.drop(); }
 
 std::uint16_t next_key() {
     while (keyboard.empty()) wait_for_key(-1);

@@ -28,11 +28,12 @@ let page = null;  // the page the readers look at
 const errors = [];
 const times = {};  // navigation to the first frame, for the report
 
+// In square pixels, where the readers find the page's pixels on the canvas.
 async function open(browser, url) {
   page = await browser.newPage();
   await page.setViewport({ width: 1400, height: 800 });
   page.on("pageerror", (e) => errors.push(String(e.message || e)));
-  await page.goto(url);
+  await page.goto(`${url}?square-pixels`);
   return started();
 }
 

@@ -216,7 +216,8 @@ async function main() {
     for (const test of [storageFailsAtStart, entriesNotRead, quitOnTheBoard, suspendedSound, giantEntry, fromAFile, phoneUpright]) {
       const browser = await launch();
       try {
-        await test(browser, site.url, grabber.CANVAS);
+        // In square pixels, where the readers find the page's pixels on the canvas.
+        await test(browser, `${site.url}?square-pixels`, grabber.CANVAS);
       } finally {
         await browser.close();
       }
