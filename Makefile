@@ -61,7 +61,7 @@ web:
 run:
 	@scripts/setup.sh run
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=OFF
-	@cmake --build $(BUILD) -j$(JOBS) --target razgadka icons
+	@cmake --build $(BUILD) -j$(JOBS) --target razgadka
 	@mkdir -p saves
 	cd saves && $(abspath $(BUILD))/razgadka || [ $$? -eq 1 ]
 
@@ -112,7 +112,7 @@ windows:
 	@$(host_build)
 	@cmake --build $(BUILD) -j$(JOBS) --target fontgen makeicon
 	@scripts/sdl2-windows.sh $(WINDOWS_BUILD)/sdl2 $(JOBS)
-	@$(call configure,$(WINDOWS_BUILD),,--toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+	@$(call configure,$(WINDOWS_BUILD),,-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
 		-DSDL2_DIR=$(abspath $(WINDOWS_BUILD))/sdl2/prefix/lib/cmake/SDL2 -DRAZGADKA_HOST_BUILD=$(abspath $(BUILD)))
 	@cmake --build $(WINDOWS_BUILD) -j$(JOBS)
 
