@@ -48,6 +48,14 @@ mount --make-slave "$root/tmp"
 # No service is started by a package's scripts in there.
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
 chmod +x "$root/usr/sbin/policy-rc.d"
+# Where this machine trusts a certificate of its own for the registries
+# (NODE_EXTRA_CA_CERTS, for npm), the new system is given the same file.
+extra_ca=""
+if [ -n "${NODE_EXTRA_CA_CERTS:-}" ] && [ -f "$NODE_EXTRA_CA_CERTS" ]; then
+    mkdir -p "$root$(dirname "$NODE_EXTRA_CA_CERTS")"
+    cp "$NODE_EXTRA_CA_CERTS" "$root$NODE_EXTRA_CA_CERTS"
+    extra_ca="NODE_EXTRA_CA_CERTS=$NODE_EXTRA_CA_CERTS"
+fi
 in_root() { chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=xterm "$@"; }
 echo "apt-get install git make"
 in_root sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq git make' >/dev/null
@@ -57,7 +65,7 @@ echo "make check JOBS=$jobs in a fresh clone of $branch ($(git -C "$root/root/ra
 # The output as a terminal shows it: every line, and every \r of a
 # progress line, stamped; the silences between them measured.
 set +e
-script -qfec "chroot $root env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=xterm \
+script -qfec "chroot $root env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=xterm $extra_ca \
     sh -c 'cd /root/razgadka && make check JOBS=$jobs'" /dev/null </dev/null | "$PY" -u -c '
 import os, sys, time
 log = open(sys.argv[1], "w")

@@ -31,6 +31,22 @@ step() {
         fail "$name failed (the last lines above; all of it in $FOLDER/$name.log)"
     fi
 }
+# The same for a CMake build, with a line at each tenth of its own
+# percentage: a minute of compiling is not a minute of silence.
+step_counted() {
+    name=$1
+    shift
+    rm -f "$FOLDER/$name.failed"
+    { "$@" 2>&1 || touch "$FOLDER/$name.failed"; } | tee "$FOLDER/$name.log" | awk -v name="$name" '
+        match($0, /^\[ *[0-9]+%\]/) {
+            tenth = int(substr($0, RSTART + 1, RLENGTH - 2) / 10) * 10
+            if (tenth > shown) { shown = tenth; printf "sdl2:   %s, %d %%\n", name, tenth; fflush() }
+        }'
+    if [ -f "$FOLDER/$name.failed" ]; then
+        tail -n 15 "$FOLDER/$name.log" >&2
+        fail "$name failed (the last lines above; all of it in $FOLDER/$name.log)"
+    fi
+}
 need() {
     command -v "$1" >/dev/null 2>&1 || fail "$1 is missing: $2"
 }
@@ -64,7 +80,7 @@ step configure cmake -S "$SRC" -B "$FOLDER/build" \
     -DCMAKE_TOOLCHAIN_FILE="$HERE/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$PREFIX" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
     -DCMAKE_C_FLAGS="-ffile-prefix-map=$SRC=SDL2"
-step build cmake --build "$FOLDER/build" --parallel "$JOBS"
+step_counted build cmake --build "$FOLDER/build" --parallel "$JOBS"
 step install cmake --install "$FOLDER/build"
 touch "$STAMP"
 echo "sdl2: installed in $PREFIX"

@@ -270,22 +270,27 @@ sizes() {
         END { printf "%d packages, %s to download, %s on disk", n, s ? s : "0 B", d ? d : "0 B" }' || true
 }
 
-# apt's status lines as a line at every tenth of the download and of the
-# installing.
+# apt's status lines as a line at each tenth of the download and of the
+# installing, at most one every three seconds within a phase (srand()
+# returns the time it last seeded with).
 progress() {
     awk -F: -v group="$1" '
-        $1 == "dlstatus" { phase = "downloading" }
-        $1 == "pmstatus" { phase = "unpacking and setting up" }
-        phase == "" { next }
+        $1 == "dlstatus" { phase = "downloading"; pct = $3 }
         # a package name may hold a colon (libc6:amd64): the first number
         # between colons is the percentage
-        $1 == "dlstatus" { pct = $3 }
-        $1 == "pmstatus" { pct = match($0, /:[0-9]+(\.[0-9]+)?:/) ? substr($0, RSTART + 1, RLENGTH - 2) : 0 }
-        { step = int(pct / 10) * 10 }
-        phase != last || step > shown {
-            printf "setup:   the %s group: %s, %d %%\n", group, phase, step
-            fflush()
-            last = phase; shown = step
+        $1 == "pmstatus" {
+            phase = "unpacking and setting up"
+            pct = match($0, /:[0-9]+(\.[0-9]+)?:/) ? substr($0, RSTART + 1, RLENGTH - 2) : 0
+        }
+        phase == "" { next }
+        {
+            tenth = int(pct / 10) * 10
+            srand(); now = srand()
+            if (phase != last || (tenth > shown && now - at >= 3)) {
+                printf "setup:   the %s group: %s, %d %%\n", group, phase, tenth
+                fflush()
+                last = phase; shown = tenth; at = now
+            }
         }'
 }
 

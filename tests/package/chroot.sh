@@ -10,6 +10,7 @@ deb=$(realpath "${1:?usage: chroot.sh PACKAGE.deb}")
 e2e=$(realpath "$(dirname "$0")/../e2e")
 PY=/usr/bin/python3
 [ -x "$PY" ] || PY=python3
+export PYTHONDONTWRITEBYTECODE=1  # no __pycache__ in the source tree
 root=$(mktemp -d /tmp/razgadka-deb12-XXXXXX)
 xvfb=""
 game=""

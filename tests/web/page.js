@@ -49,12 +49,26 @@ async function launch() {
   const args = ["--window-size=1400,800"];
   // Chromium's sandbox refuses to start as root.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  return puppeteer.launch({
+  // The browser's profile goes with it: when it is closed, or else when
+  // this process ends (puppeteer has killed the browser by then).
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "razgadka-chromium-"));
+  const remove = () => fs.rmSync(profile, { recursive: true, force: true });
+  process.on("exit", remove);
+  const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true,
     args,
-    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), "razgadka-chromium-")),
+    userDataDir: profile,
   });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    try {
+      await close();
+    } finally {
+      remove();
+    }
+  };
+  return browser;
 }
 
 // The canvas's own 640x350 pixels as a binary PPM.
