@@ -18,9 +18,11 @@ target_link_options(razgadka PRIVATE
   -sEXIT_RUNTIME=0
   -sMALLOC=emmalloc
   -lidbfs.js
-  # Laid out as an install: the help file where the game looks beside itself.
-  --embed-file ${CMAKE_SOURCE_DIR}/assets/help.txt@/usr/share/games/razgadka/help.txt)
-set_property(TARGET razgadka APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/assets/help.txt)
+  # Laid out as an install: the help files where the game looks beside itself.
+  # (SHELL: keeps CMake from folding the second --embed-file into the first.)
+  "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/assets/help.txt@/usr/share/games/razgadka/help.txt"
+  "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/assets/help-en.txt@/usr/share/games/razgadka/help-en.txt")
+set_property(TARGET razgadka APPEND PROPERTY LINK_DEPENDS ${HELP_FILES})
 
 configure_file(platform/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
 set(WEB_ICONS)

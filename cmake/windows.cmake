@@ -1,7 +1,7 @@
 # The Windows game: one razgadka.exe with SDL2 and the C++ runtime inside,
 # the icon and the version in its resources, and no console window; then the
-# folder a player unpacks (the exe, help.txt beside it, the licence, a short
-# README), zipped as razgadka-<version>-win64.zip.
+# folder a player unpacks (the exe, help.txt and help-en.txt beside it, the
+# licence, a short README), zipped as razgadka-<version>-win64.zip.
 enable_language(RC)
 
 set_target_properties(razgadka PROPERTIES WIN32_EXECUTABLE ON)
@@ -27,11 +27,11 @@ add_custom_command(OUTPUT ${WINDOWS_ZIP}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${WINDOWS_DIR} ${WINDOWS_ZIP}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${WINDOWS_DIR}
   COMMAND ${CMAKE_STRIP} -o ${WINDOWS_DIR}/razgadka.exe $<TARGET_FILE:razgadka>
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/help.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${HELP_FILES}
     ${WINDOWS_DIR}.text/README.txt ${WINDOWS_DIR}.text/LICENSE.txt ${WINDOWS_DIR}
   COMMAND ${CMAKE_COMMAND} -E chdir ${WINDOWS_DIR}
-    ${CMAKE_COMMAND} -E tar cf ${WINDOWS_ZIP} --format=zip razgadka.exe help.txt LICENSE.txt README.txt
-  DEPENDS razgadka ${CMAKE_SOURCE_DIR}/assets/help.txt ${WINDOWS_DIR}.text/README.txt ${WINDOWS_DIR}.text/LICENSE.txt
+    ${CMAKE_COMMAND} -E tar cf ${WINDOWS_ZIP} --format=zip razgadka.exe help.txt help-en.txt LICENSE.txt README.txt
+  DEPENDS razgadka ${HELP_FILES} ${WINDOWS_DIR}.text/README.txt ${WINDOWS_DIR}.text/LICENSE.txt
   COMMENT "Packing ${WINDOWS_NAME}.zip")
 add_custom_target(windows_zip ALL DEPENDS ${WINDOWS_ZIP})
 

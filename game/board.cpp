@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "game/game.h"
-#include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "platform/options.h"
 #include "platform/palette.h"
+#include "platform/texts.h"
 #include "shell/dialog.h"
 
 namespace {
@@ -60,15 +60,15 @@ void pole2() {
     line(433, 287, 404, 258);
 
     setcolor(15);
-    outtextxy(460, 70, "ход - 1"_cp);
+    outtextxy(460, 70, tr(Text::turn_label));
     for (int n = 1; n <= 8; ++n) {
         const int y = 100 + 21 * (n - 1);
         char label[8];
-        std::snprintf(label, sizeof label, "- %d", n);
+        std::snprintf(label, sizeof label, tr(Text::palette_label), n);
         ball(450, y, n);
         outtextxy(470, y, label);  // white: cir leaves colour 15
     }
-    outtextxy(440, 260, "del - удалить"_cp);
+    outtextxy(440, 260, tr(Text::del_label));
 }
 
 void pole3() {

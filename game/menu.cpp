@@ -1,18 +1,18 @@
 // The in-game menu: four cells below the palette panel, three levels.
 #include "game/game.h"
 #include "platform/console.h"
-#include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
+#include "platform/texts.h"
 #include "shell/dialog.h"
 
 namespace {
 
 // Cells 1 to 4 clockwise from the top left; an empty cell is nine blanks.
-const char* const texts[3][4] = {
-    {"Игра"_cp, "Звук"_cp, "Вернуться"_cp, "Сдаюсь"_cp},
-    {"Сохранить"_cp, "         ", "Вернуться"_cp, "         "},
-    {"Включить"_cp, "Выключить"_cp, "Вернуться"_cp, "         "},
+constexpr Text texts[3][4] = {
+    {Text::cell_game, Text::cell_sound, Text::cell_back, Text::cell_give_up},
+    {Text::cell_save, Text::cell_empty, Text::cell_back, Text::cell_empty},
+    {Text::cell_on, Text::cell_off, Text::cell_back, Text::cell_empty},
 };
 constexpr int text_x[4] = {410, 500, 500, 410};
 constexpr int text_y[4] = {305, 305, 330, 330};
@@ -45,7 +45,7 @@ void drawmenu(int x, int y) {
     }
     if (y >= 0 && y <= 2) {
         setcolor(14);
-        for (int cell : {0, 1, 3, 2}) outtextxy(text_x[cell], text_y[cell], texts[y][cell]);
+        for (int cell : {0, 1, 3, 2}) outtextxy(text_x[cell], text_y[cell], tr(texts[y][cell]));
     }
 }
 

@@ -1,10 +1,10 @@
 // One game, from whatever the state holds to the win or the loss.
 #include "game/game.h"
 #include "platform/console.h"
-#include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
 #include "platform/options.h"
+#include "platform/texts.h"
 #include "shell/dialog.h"
 
 namespace {
@@ -39,7 +39,7 @@ void pole() {
         for (int j = 0; j < dif; ++j)
             if (mcol[i][j] != 0) ball(194 + 24 * j, 320 - 21 * i, mcol[i][j]);
     for (int i = 0; i < fl; ++i) ball(194 + 24 * i, 320 - 21 * hod, mtemp[i]);
-    podskazka("Введите комбинацию"_cp);
+    podskazka(tr(Text::hint_enter_guess));
     bool asks_enter = false;  // the hint line says "Нажмите Enter..."
 
     int x = 194 + 24 * fl;
@@ -63,7 +63,7 @@ void pole() {
                 x += 24;
             }
             if (fl == dif) {
-                podskazka("Нажмите Enter..."_cp);
+                podskazka(tr(Text::hint_press_enter));
                 asks_enter = true;
             }
         } else if (key == 0 || key == 8) {  // Backspace too, as a newcomer expects
@@ -77,7 +77,7 @@ void pole() {
                 floodfill(x - 24, y, 0);
                 x -= 24;
                 --fl;
-                podskazka("Введите комбинацию"_cp);
+                podskazka(tr(Text::hint_enter_guess));
                 asks_enter = false;
             }
         } else if (key == 13) {
@@ -96,10 +96,10 @@ void pole() {
                     win = 1;
                 } else {
                     ++hod;
-                    podskazka("Введите комбинацию"_cp);
+                    podskazka(tr(Text::hint_enter_guess));
                 }
             } else {
-                podskazka("Введите комбинацию"_cp);
+                podskazka(tr(Text::hint_enter_guess));
             }
             asks_enter = false;
         } else if (key == 27) {
@@ -112,14 +112,14 @@ void pole() {
     }
 
     if (win == 1) {
-        podskazka("Вы выиграли!!!"_cp);
+        podskazka(tr(Text::hint_won));
         if (soun == 1) soundd(11);
         anykey();
         records();
     } else {
-        podskazka("Вы проиграли :) !!!"_cp);
+        podskazka(tr(Text::hint_lost));
         if (soun == 1) soundd(12);
-        outtextxy(430, 305, "А загадано было:"_cp);  // yellow, as the hint left it
+        outtextxy(430, 305, tr(Text::secret_was));  // yellow, as the hint left it
         for (int i = 0; i < dif; ++i) ball(430 + 24 * i, 325, mcomb[i]);
         // Keys typed during the sound would skip the secret unseen.
         while (bioskey(1) != 0) bioskey(0);

@@ -7,8 +7,8 @@
 #include "game/game.h"
 #include "platform/console.h"
 #include "platform/dosfiles.h"
-#include "platform/cp866.h"
 #include "platform/graphics.h"
+#include "platform/texts.h"
 #include "shell/dialog.h"
 
 namespace {
@@ -88,13 +88,13 @@ void printrecords() {
     if (!readtabl(tabl)) {
         cleardevice();
         // In whatever colour was set last.
-        outtextxy(320, 175, "Рекорды пока отсутствуют"_cp);
+        outtextxy(320, 175, tr(Text::no_records));
         return;
     }
     cleardevice();
     recpole();
     setcolor(12);
-    outtextxy(250, 10, "Лучшие достижения:"_cp);
+    outtextxy(250, 10, tr(Text::best_scores));
     for (int i = 0; i < RECORDS; ++i) {
         char name[16] = {};  // a name of all 15 bytes still ends here
         std::memcpy(name, tabl[i].name, 15);
@@ -115,10 +115,10 @@ void records() {
     cleardevice();
     ramka();
     setcolor(14);
-    outtextxy(330, 175, "Вы набрали: "_cp);
+    outtextxy(330, 175, tr(Text::you_scored));
     std::snprintf(str, sizeof str, "%d", schet);
     outtextxy(305, 185, str);
-    outtextxy(330, 185, " из 900 очков."_cp);
+    outtextxy(330, 185, tr(Text::of_900_points));
     // Any key, whole, so no scan code reaches the name entry.
     anykey();
 
@@ -126,7 +126,7 @@ void records() {
         cleardevice();
         ramka();
         setcolor(14);
-        outtextxy(300, 175, "Введите ваше имя:"_cp);
+        outtextxy(300, 175, tr(Text::enter_your_name));
         editline({310, 185, 310, 183, 428, 195, 310, 185, 14, false}, str);
 
         int i = 0;
@@ -139,7 +139,7 @@ void records() {
         tabl[i].x = schet;
         // The player must know the win is not in the table; the table shown
         // next is the one on the disk.
-        if (!writetabl(tabl)) message("Ошибка записи!"_cp);
+        if (!writetabl(tabl)) message(tr(Text::write_error));
     }
     printrecords();
 }

@@ -10,8 +10,8 @@
 #include "game/game.h"
 #include "platform/console.h"
 #include "platform/dosfiles.h"
-#include "platform/cp866.h"
 #include "platform/graphics.h"
+#include "platform/texts.h"
 #include "shell/dialog.h"
 
 namespace {
@@ -48,7 +48,7 @@ void each_number(S& s, F&& f) {
 
 // The file as DOS text, and never more of it than a saved game can hold,
 // should it grow while it is read.
-struct Text {
+struct DosText {
     std::FILE* f;
     unsigned left = SAVE_MAX_BYTES;
     bool too_long = false;
@@ -63,7 +63,7 @@ struct Text {
     }
 };
 
-int skip_space(Text& f) {
+int skip_space(DosText& f) {
     int c;
     do c = f.get();
     while (c != EOF && std::isspace(c));
@@ -73,7 +73,7 @@ int skip_space(Text& f) {
 // One decimal number in 16-bit range, after any white space (CR and LF
 // included). False for anything else, so "40000" is not read as something
 // it is not.
-bool read_number(Text& f, std::int16_t& v) {
+bool read_number(DosText& f, std::int16_t& v) {
     int c = skip_space(f);
     char word[16];
     std::size_t n = 0;
@@ -153,7 +153,7 @@ int readgame(const char* filename, Saved& s) {
     const File f = open_plain(filename, &size);
     if (!f) return LOAD_NOT_FOUND;
     if (size > SAVE_MAX_BYTES) return LOAD_DAMAGED;  // not even read
-    Text text{f.get()};
+    DosText text{f.get()};
     bool ok = true;
     each_number(s, [&](std::int16_t& v) { ok = ok && read_number(text, v); });
     // Anything after the 196th number means this is not the file we wrote.
@@ -187,7 +187,7 @@ void fsave() {
     char str[15];
     clear_menu_area();
     setcolor(14);
-    outtextxy(430, 305, "Введите имя файла:"_cp);
+    outtextxy(430, 305, tr(Text::enter_file_name));
     // Esc gives up: no file is touched and the menu comes back.
     if (!editline({440, 315, 440, 313, 530, 325, 440, 315, 8, true, true}, str)) return;
     std::strcat(str, ".txt");
@@ -196,7 +196,7 @@ void fsave() {
         // The game goes on; the player only has to know the save is not there.
         clear_menu_area();
         setcolor(14);
-        outtextxy(434, 316, "Ошибка записи!"_cp);
+        outtextxy(434, 316, tr(Text::write_error));
         anykey();
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/os/os.h"
+#include "platform/texts.h"
 
 namespace {
 
@@ -25,7 +26,11 @@ int getch_stdin() {
     std::fflush(stdout);
     // Where the lines printed cannot be seen, a box tells them.
     if (os::printing_unseen()) {
-        os::failure_box(std::string("Graphics error: ") + grapherrormsg(graphresult()));
+        char text[512];
+        std::snprintf(text, sizeof text, tr(Text::graphics_error), grapherrormsg(graphresult()));
+        std::string line = text;
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        os::failure_box(line);
         return 0;
     }
     return os::terminal_key();

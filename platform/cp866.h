@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace cp866 {
 
@@ -49,6 +51,25 @@ constexpr int from_unicode(unsigned u) {
 
 // CP866 to code point.
 constexpr unsigned to_unicode(unsigned char c) { return c < 0x80 ? c : UPPER[c - 0x80u]; }
+
+// CP866 text as UTF-8, for the terminal.
+inline std::string to_utf8(std::string_view s) {
+    std::string out;
+    for (const char c : s) {
+        const unsigned u = to_unicode(static_cast<unsigned char>(c));
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
 
 // Decodes one UTF-8 sequence from [p, end), moving p past it. Returns its
 // code point, or -1 for a malformed sequence (p then moves past the bytes

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/cp866.h"
 #include "platform/present.h"
+#include "platform/texts.h"
 
 namespace options {
 
@@ -15,25 +17,46 @@ namespace {
 struct Option {
     std::string_view name;  // with its dashes
     bool takes_value;
+    Text missing;  // said when its value is missing
     // Sets the option; false, with the reason in `error`, for a bad value.
     bool (*set)(Settings&, std::string_view value, std::string& error);
 };
+
+// The text with `arg` in place of its %s.
+std::string said(Text t, std::string_view arg) {
+    std::string s = tr(t);
+    if (const std::size_t at = s.find("%s"); at != std::string::npos) s.replace(at, 2, arg);
+    return s;
+}
 
 bool set_scale(Settings& s, std::string_view v, std::string& error) {
     int n = 0;
     const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
     if (ec != std::errc{} || end != v.data() + v.size() || n < 1 || n > present::MAX_SCALE) {
-        error = "the scale must be a whole number from 1 to 8, not '" + std::string(v) + "'";
+        error = said(Text::bad_scale, v);
         return false;
     }
     s.scale = n;
     return true;
 }
 
+bool set_lang(Settings& s, std::string_view v, std::string& error) {
+    const std::optional<Lang> l = lang_named(v);
+    if (!l) {
+        error = said(Text::bad_lang, v);
+        return false;
+    }
+    s.lang = l;
+    return true;
+}
+
 constexpr std::array OPTIONS{
-    Option{"--scale", true, set_scale},
-    Option{"--fullscreen", false, [](Settings& s, std::string_view, std::string&) { return s.fullscreen = true; }},
-    Option{"--numbers", false, [](Settings& s, std::string_view, std::string&) { return s.numbers = true; }},
+    Option{"--scale", true, Text::missing_number, set_scale},
+    Option{"--fullscreen", false, Text::missing_number,
+           [](Settings& s, std::string_view, std::string&) { return s.fullscreen = true; }},
+    Option{"--numbers", false, Text::missing_number,
+           [](Settings& s, std::string_view, std::string&) { return s.numbers = true; }},
+    Option{"--lang", true, Text::missing_lang, set_lang},
 };
 
 Result refused(std::string error) { return {Outcome::refused, std::move(error)}; }
@@ -74,9 +97,9 @@ Result parse(std::span<const std::string_view> args, Settings& settings) {
             }
             if (option) break;
         }
-        if (!option) return refused("unrecognised argument '" + std::string(a) + "'");
+        if (!option) return refused(said(Text::unrecognised_argument, a));
         if (option->takes_value && !inline_value) {
-            if (i + 1 >= args.size()) return refused("missing number after '" + std::string(a) + "'");
+            if (i + 1 >= args.size()) return refused(said(option->missing, a));
             value = args[++i];
         }
         std::string error;
@@ -109,29 +132,15 @@ Settings from_query(std::string_view query) {
     return settings;
 }
 
-std::string usage() { return "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--help] [--version]\n"; }
+std::string usage() { return tr(Text::usage); }
 
-std::string help() {
-    return usage() +
-           "The code-breaking game with coloured balls.\n"
-           "\n"
-           "  --scale N      window of N times 640x350 pixels, N from 1 to 8 (default:\n"
-           "                 the largest that fits 90 % of the desktop)\n"
-           "  --fullscreen   start in full screen; Alt+Enter switches either way\n"
-           "  --numbers      the colour number (1-8) inside every ball\n"
-           "  --help         display this help and exit\n"
-           "  --version      output version information and exit\n"
-           "\n"
-           "The mouse: a click on a menu line, a palette ball, \"del\", the last ball of\n"
-           "the row or the hint \"Нажмите Enter...\" does what its key does; a right\n"
-           "click (a long press) opens the game menu; on the records, help and message\n"
-           "screens a click goes on. Names are typed.\n";
-}
+std::string help() { return usage() + said(Text::help, cp866::to_utf8(tr(Text::hint_press_enter))); }
 
-Settings from_command_line(int argc, char** argv) {
+Settings from_command_line(int argc, char** argv, Lang system) {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     Settings settings;
     const Result r = parse(args, settings);
+    language = lang_chosen(settings.lang, system);
     switch (r.outcome) {
         case Outcome::play: return settings;
         case Outcome::help: std::fputs(help().c_str(), stdout); std::exit(0);

@@ -3,9 +3,12 @@
 // ("?numbers" is --numbers).
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/texts.h"
 
 // --numbers: each colour ball carries its colour number. The game's own
 // drawing reads it.
@@ -17,6 +20,7 @@ struct Settings {
     int scale = 0;            // --scale N; 0: from the desktop's size
     bool fullscreen = false;  // --fullscreen
     bool numbers = false;     // --numbers
+    std::optional<Lang> lang;  // --lang ru|en; nothing: the system's
 };
 
 enum class Outcome { play, help, version, refused };
@@ -42,7 +46,8 @@ std::string help();
 
 // The desktop's command line: --help and --version print and end the
 // program with 0; a bad argument prints why and the usage on stderr and
-// ends it with 2.
-Settings from_command_line(int argc, char** argv);
+// ends it with 2. The language asked for, or else `system`, is put in
+// force first, so --help speaks it too.
+Settings from_command_line(int argc, char** argv, Lang system);
 
 }  // namespace options

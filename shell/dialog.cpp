@@ -6,17 +6,17 @@
 #include <cstring>
 
 #include "platform/console.h"
-#include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
+#include "platform/texts.h"
 
 void opengraph() {
     int driver = 3, mode = 1;
     initgraph(&driver, &mode, "");
     const int errorcode = graphresult();
     if (errorcode != grOk) {
-        std::printf("Graphics error: %s\n", grapherrormsg(errorcode));
-        std::printf("Press any key to halt:");
+        std::printf(tr(Text::graphics_error), grapherrormsg(errorcode));
+        std::printf("%s", tr(Text::press_any_key));
         getch();  // from the terminal: graphics is not up
         quit(1);
     }
@@ -102,7 +102,7 @@ bool editline(const EditLine& e, char* buf) {
 bool filename_prompt(char* buf) {
     ramka();
     setcolor(14);
-    outtextxy(300, 175, "Введите имя файла:"_cp);
+    outtextxy(300, 175, tr(Text::enter_file_name));
     if (!editline({310, 185, 310, 183, 380, 195, 310, 185, 8, true, true}, buf)) return false;
     std::strcat(buf, ".txt");
     return true;

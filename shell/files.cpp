@@ -1,5 +1,5 @@
 // The main menu's file actions: load a game, delete a game, the help page;
-// and putting the shipped help file where the help page looks for it.
+// and putting the shipped help files where the help page looks for them.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -9,8 +9,8 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/dosfiles.h"
-#include "platform/cp866.h"
 #include "platform/graphics.h"
+#include "platform/texts.h"
 #include "shell/dialog.h"
 #include "shell/shell.h"
 
@@ -33,16 +33,38 @@ char* dos_fgets(char* str, int n, std::FILE* f) {
 
 namespace fs = std::filesystem;
 
-// The help file shipped with the game: where it is installed
+// The help files shipped with the game, in Russian and in English.
+constexpr const char* HELP_FILES[] = {"help.txt", "help-en.txt"};
+
+// A help file shipped with the game: where it is installed
 // (<prefix>/share/games/razgadka for <prefix>/games/razgadka), or beside the
 // program (the Windows folder, a build tree).
-File shipped_help() {
+File shipped_help(const std::string& name) {
     const std::string dir = program_folder();
     if (dir.empty()) return nullptr;
     const std::string prefix = path_string(fs_path(dir).parent_path());
-    for (const std::string& p : {prefix + "/share/games/razgadka/help.txt", dir + "/help.txt"})
+    for (const std::string& p : {prefix + "/share/games/razgadka/" + name, dir + "/" + name})
         if (File f = open_plain(p)) return f;
     return nullptr;
+}
+
+// Puts one shipped help file into the drive-A folder unless one is there.
+void put_help(const std::string& name) {
+    std::error_code ec;
+    const std::string target = drive_a_folder() + "/" + name;
+    // The player's own help stays; so does anything else of that name, a
+    // link too.
+    if (fs::symlink_status(fs_path(target), ec).type() != fs::file_type::not_found) return;
+    const File f = shipped_help(name);
+    if (!f) return;
+    std::string text;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) text.append(buf, n);
+    if (std::ferror(f.get())) return;
+    // Never half a help page, nor written through a link planted in the
+    // shared folder, even in the moment since it was looked at.
+    create_file(target, text);
 }
 
 }  // namespace
@@ -52,12 +74,12 @@ void loadaction() {
     if (!filename_prompt(name)) return;  // Esc: back to the menu
     const int r = loadgame(name);
     if (r == LOAD_NOT_FOUND) {
-        message("Файл не найден!"_cp);
+        message(tr(Text::file_not_found));
         return;
     }
     if (r == LOAD_DAMAGED) {
         // Refused whole: the last game's state stays as it was.
-        message("Файл повреждён!"_cp);
+        message(tr(Text::file_damaged));
         return;
     }
     pole();
@@ -68,15 +90,15 @@ void deleteaction() {
     if (!filename_prompt(name)) return;
     // Only a saved game goes: a note of the same name is the player's own.
     if (checkgame(name) != LOAD_OK || std::remove(name) != 0)
-        message("Файл не найден!"_cp);
+        message(tr(Text::file_not_found));
     else if (!backend::files_changed())
-        message("Ошибка записи!"_cp);  // the browser could not keep the deletion
+        message(tr(Text::write_error));  // the browser could not keep the deletion
 }
 
 void spravka() {
     // Closed after the key, as the page is read; also when the wait is cut short.
     // Only a plain file: a pipe of that name would hang the game.
-    File f = open_plain(dos_path("a:\\help.txt"));
+    File f = open_plain(dos_path(language == Lang::en ? "a:\\help-en.txt" : "a:\\help.txt"));
     setcolor(14);
     int y = 10;
     char str[80];
@@ -93,21 +115,7 @@ void spravka() {
 
 void install_help() {
     if (!prepare_drive_a()) return;
-    std::error_code ec;
-    const std::string target = dos_path("a:\\help.txt");
-    // The player's own help stays; so does anything else of that name, a
-    // link too.
-    if (fs::symlink_status(fs_path(target), ec).type() != fs::file_type::not_found) return;
-    const File f = shipped_help();
-    if (!f) return;
-    std::string text;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) text.append(buf, n);
-    if (std::ferror(f.get())) return;
-    // Never half a help page, nor written through a link planted in the
-    // shared folder, even in the moment since it was looked at.
-    create_file(target, text);
+    for (const char* name : HELP_FILES) put_help(name);
 }
 
 void prepare_files() {

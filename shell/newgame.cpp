@@ -1,9 +1,9 @@
 // A new game: fresh state, a new secret, the difficulty, then play.
 #include "game/game.h"
 #include "platform/console.h"
-#include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
+#include "platform/texts.h"
 #include "shell/shell.h"
 
 void newgame() {
@@ -21,10 +21,10 @@ void newgame() {
     setvisualpage(frame_page());
     cleardevice();
     setcolor(14);
-    outtextxy(320, 175, "Выберите сложность игры:"_cp);
-    outtextxy(330, 185, "1 - Легко"_cp);
-    outtextxy(330, 195, "2 - Средне"_cp);
-    outtextxy(330, 205, "3 - Сложно"_cp);
+    outtextxy(320, 175, tr(Text::choose_difficulty));
+    outtextxy(330, 185, tr(Text::easy));
+    outtextxy(330, 195, tr(Text::medium));
+    outtextxy(330, 205, tr(Text::hard));
 
     for (;;) {
         for (int n = 1; n <= 3; ++n) mouse::target(330, 174 + 10 * n, 409, 183 + 10 * n, mouse::digit(n));

@@ -13,7 +13,8 @@ void newgame();
 void loadaction();
 void deleteaction();
 void spravka();
-// Puts the shipped help file into the drive-A folder unless one is there.
+// Puts the shipped help files, Russian and English, into the drive-A folder,
+// each unless something of its name is there.
 void install_help();
 // The game's files at start: the drive-A folder made, what a killed game
 // left half-written removed, the help file put in place.

@@ -61,6 +61,26 @@ inline testing::AssertionResult text_at(int x, int y, std::string_view text, int
     return testing::AssertionSuccess();
 }
 
+// The same at text size `size` (each font pixel a size x size square) and on
+// a background of another colour; what lies past the screen's edge is not
+// drawn.
+inline testing::AssertionResult text_at_size(int size, int x, int y, std::string_view text, int colour,
+                                             int background = 0, Screen s = active()) {
+    const auto& font = ega::font();
+    for (std::size_t k = 0; k < text.size(); ++k)
+        for (int row = 0; row < 8 * size; ++row)
+            for (int col = 0; col < 8 * size; ++col) {
+                const bool set = font[static_cast<unsigned char>(text[k]) * 8 + row / size] & (0x80 >> (col / size));
+                const int cx = x + 8 * size * static_cast<int>(k) + col, cy = y + row;
+                if (cx < SCREEN_W && px(cx, cy, s) != (set ? colour : background))
+                    return testing::AssertionFailure()
+                           << "character " << k << " of \"" << text << "\" at (" << x << ", " << y << ") size " << size
+                           << ": pixel (" << cx << ", " << cy << ") is " << px(cx, cy, s) << ", want "
+                           << (set ? colour : background);
+            }
+    return testing::AssertionSuccess();
+}
+
 // Whether the text drawn with its top-left corner at (tx, ty) lights (x, y).
 inline bool lights(int tx, int ty, std::string_view text, int x, int y) {
     if (x < tx || y < ty || y >= ty + 8) return false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -293,9 +294,9 @@ TEST_F(Files, InstallHelpNeverReplacesOne) {
     fs::remove(drive / "help.txt");
     install_help();
     EXPECT_EQ(read_file(drive / "help.txt"), read_file(shipped_help()));
-    std::vector<fs::path> in_drive;
-    for (const auto& e : fs::directory_iterator(drive)) in_drive.push_back(e.path().filename());
-    EXPECT_EQ(in_drive, std::vector<fs::path>{"help.txt"}) << "a temporary file was left";
+    std::set<fs::path> in_drive;
+    for (const auto& e : fs::directory_iterator(drive)) in_drive.insert(e.path().filename());
+    EXPECT_EQ(in_drive, (std::set<fs::path>{"help.txt", "help-en.txt"})) << "a temporary file was left";
 }
 
 }  // namespace

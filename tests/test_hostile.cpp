@@ -213,7 +213,7 @@ TEST_F(Hostile, HelpThatIsALinkIsLeftAsItIs) {
     install_help();
     EXPECT_TRUE(fs::is_symlink(drive / "help.txt"));
     EXPECT_FALSE(fs::exists(dir / "elsewhere"));
-    EXPECT_EQ(names_in(drive), std::set<std::string>{"help.txt"});
+    EXPECT_EQ(names_in(drive), (std::set<std::string>{"help.txt", "help-en.txt"}));
 }
 
 // A file put where none is: whatever appears at the name first (a planted
@@ -324,7 +324,7 @@ TEST_F(Hostile, TemporaryFilesOfAKilledGameGoAtStartButNotOneBeingWritten) {
     want.insert(running.temporary);
     want.insert("drive-a");
     EXPECT_EQ(names_in(dir), want) << "a running game's file, or one not ours, went; or a stale one stayed";
-    EXPECT_EQ(names_in(drive), (std::set<std::string>{"help.txt"}));
+    EXPECT_EQ(names_in(drive), (std::set<std::string>{"help.txt", "help-en.txt"}));
 
     // Killed: its file is stale at the next start.
     running.end();

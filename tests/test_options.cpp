@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cp866.h"
 #include "platform/options.h"
+#include "platform/texts.h"
 
 namespace {
 
@@ -36,6 +38,11 @@ TEST(Options, TheCommandLine) {
         {{"--fullscreen=1"}, Outcome::refused, 0, false, false, "unrecognised argument '--fullscreen=1'"},
         {{"-h"}, Outcome::refused, 0, false, false, "unrecognised argument '-h'"},
         {{"game.txt"}, Outcome::refused, 0, false, false, "unrecognised argument 'game.txt'"},
+        {{"--lang"}, Outcome::refused, 0, false, false, "missing language after '--lang'"},
+        {{"--lang", "de"}, Outcome::refused, 0, false, false, "the language must be ru or en, not 'de'"},
+        {{"--lang=RU"}, Outcome::refused, 0, false, false, "the language must be ru or en, not 'RU'"},
+        {{"--lang="}, Outcome::refused, 0, false, false, "the language must be ru or en, not ''"},
+        {{"--lang", "en", "--scale", "3"}, Outcome::play, 3, false, false, ""},
     };
     for (const Line& l : lines) {
         std::string said;
@@ -83,10 +90,30 @@ TEST(Options, ThePagesAddressAsksInTheSameWords) {
 TEST(Options, TheHelpListsEveryOption) {
     const std::string help = options::help();
     EXPECT_EQ(help.rfind(options::usage(), 0), 0u);
-    for (const char* o : {"--scale N", "--fullscreen", "--numbers", "--help", "--version"}) {
+    for (const char* o : {"--scale N", "--fullscreen", "--numbers", "--lang ru|en", "--help", "--version"}) {
         EXPECT_NE(options::usage().find(o), std::string::npos) << o;
         EXPECT_NE(help.find(std::string("  ") + o), std::string::npos) << o;
     }
+}
+
+// The help names the hint that a click submits as the screen shows it, in
+// the language it speaks.
+TEST(Options, TheHelpQuotesTheHintOfItsLanguage) {
+    for (const Lang l : {Lang::ru, Lang::en}) {
+        language = l;
+        std::string hint;
+        for (const char* c = tr(Text::hint_press_enter); *c; ++c) {
+            const unsigned u = cp866::to_unicode(static_cast<unsigned char>(*c));
+            if (u < 0x80) {
+                hint += static_cast<char>(u);
+            } else {  // two bytes of UTF-8 are all the code page needs
+                hint += static_cast<char>(0xC0 | (u >> 6));
+                hint += static_cast<char>(0x80 | (u & 0x3F));
+            }
+        }
+        EXPECT_NE(options::help().find("\"" + hint + "\""), std::string::npos) << hint;
+    }
+    language = Lang::ru;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // What differs between the systems the game runs on, behind one header: a
 // file of each kind per system, and CMake compiles one of each.
-//   system_*.cpp    the environment, the program's folder, the data folder
-//                   (and fs_path, path_string, program_folder and
-//                   survive_file_size_limit of dosfiles.h)
+//   system_*.cpp    the environment, the user's language, the program's
+//                   folder, the data folder (and fs_path, path_string,
+//                   program_folder and survive_file_size_limit of dosfiles.h)
 //   files_*.cpp     reading only a plain file, replacing a file whole, the
 //                   temporary files and their locks
 //   terminal_*.cpp  the console before graphics is up (and use_parent_console
@@ -16,12 +16,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/texts.h"
+
 namespace os {
 
 // ---- the environment and the folders ----------------------------------------
 
 // An environment variable; empty when it is not set.
 std::string env(const char* name);
+
+// The language the user's system speaks (texts.h says how it is read): the
+// locale's variables on POSIX, the user's interface languages on Windows.
+Lang system_language();
 
 // Where this system keeps a user's data for the game, from the environment:
 // the drive-A folder when none is given. Empty when the environment does

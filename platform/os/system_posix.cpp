@@ -20,6 +20,10 @@ std::string env(const char* name) {
     return v ? v : std::string();
 }
 
+Lang system_language() {
+    return from_environment([](const char* name) -> const char* { return std::getenv(name); });
+}
+
 std::string user_data_folder() {
 #ifdef __APPLE__
     if (std::string h = env("HOME"); !h.empty()) return h + "/Library/Application Support/razgadka";

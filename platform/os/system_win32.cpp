@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/dosfiles.h"
 #include "platform/os/os.h"
@@ -29,6 +31,27 @@ std::string utf8(std::wstring_view w) {
 std::string env(const char* name) {
     const wchar_t* v = _wgetenv(wide(name).c_str());
     return v ? utf8(v) : std::string();
+}
+
+// The locale's variables are no Windows custom: the interface languages,
+// best first, say it.
+Lang system_language() {
+    ULONG count = 0, size = 0;
+    if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &size) && size > 0) {
+        std::wstring buf(size, L'\0');
+        if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, buf.data(), &size)) {
+            std::vector<std::string> tags;
+            // Names like "ru-RU", one after another, each ended by a zero.
+            for (std::size_t i = 0; i < buf.size() && buf[i] != L'\0';) {
+                std::string tag;
+                for (; i < buf.size() && buf[i] != L'\0'; ++i) tag += buf[i] < 0x80 ? static_cast<char>(buf[i]) : '?';
+                tags.push_back(tag);
+                ++i;
+            }
+            if (!tags.empty()) return from_preferences(tags);
+        }
+    }
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN ? Lang::ru : Lang::en;
 }
 
 std::string user_data_folder() {

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/os/os.h"
 #include "platform/os/win32.h"
+#include "platform/texts.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ int terminal_key() {
 bool printing_unseen() { return unseen; }
 
 void failure_box(const std::string& text) {
-    MessageBoxW(nullptr, wide(text).c_str(), L"razgadka", MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, wide(text).c_str(), wide(tr(Text::window_title)).c_str(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace os

@@ -10,8 +10,10 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/options.h"
+#include "platform/os/os.h"
 #include "platform/present.h"
 #include "platform/sdl/internal.h"
+#include "platform/texts.h"
 
 namespace {
 
@@ -75,7 +77,7 @@ namespace backend {
 
 void configure(int argc, char** argv) {
     use_parent_console();
-    settings = options::from_command_line(argc, argv);
+    settings = options::from_command_line(argc, argv, os::system_language());
     ball_numbers = settings.numbers;
 }
 
@@ -108,7 +110,7 @@ bool open(std::string& reason) {
         SDL_Rect usable{};
         scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? present::default_scale(usable.w, usable.h) : 2;
     }
-    sdl.window.reset(SDL_CreateWindow("razgadka", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    sdl.window.reset(SDL_CreateWindow(tr(Text::window_title), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       present::PAGE_W * scale, present::PAGE_H * scale, flags));
     if (!sdl.window) {
         reason = sdl_failure("no window");

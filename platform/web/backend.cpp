@@ -11,9 +11,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/options.h"
+#include "platform/texts.h"
 #include "platform/web/internal.h"
 
 namespace {
@@ -29,7 +32,31 @@ EM_JS(void, js_query, (char* buf, int size), {
     var q = location.search;
     stringToUTF8(lengthBytesUTF8(q) < size ? q : "", buf, size);
 });
+// The browser's languages, best first, a comma between two; too many for
+// `buf` say nothing.
+EM_JS(void, js_languages, (char* buf, int size), {
+    var l = navigator.languages && navigator.languages.length ? navigator.languages
+          : navigator.language ? [navigator.language] : [];
+    var s = l.join(",");
+    stringToUTF8(lengthBytesUTF8(s) < size ? s : "", buf, size);
+});
+// The page's own texts follow the game's language.
+EM_JS(void, js_language, (const char* lang), {
+    if (window.razLanguage) window.razLanguage(UTF8ToString(lang));
+});
 // clang-format on
+
+Lang browser_language() {
+    char buf[512];
+    js_languages(buf, sizeof buf);
+    std::vector<std::string> tags;
+    for (std::string_view rest = buf; !rest.empty();) {
+        const std::size_t comma = rest.find(',');
+        tags.emplace_back(rest.substr(0, comma));
+        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+    }
+    return from_preferences(tags);
+}
 
 }  // namespace
 
@@ -38,7 +65,10 @@ namespace backend {
 void configure(int, char**) {
     char query[512];
     js_query(query, sizeof query);
-    ball_numbers = options::from_query(query).numbers;
+    const options::Settings settings = options::from_query(query);
+    ball_numbers = settings.numbers;
+    language = lang_chosen(settings.lang, browser_language());
+    js_language(language == Lang::en ? "en" : "ru");
     mount_files();
     listen_to_keys();
     listen_to_pointer();
@@ -95,7 +125,7 @@ void quit(int) {
     tone(0);
     ended = true;
     files_done();
-    show_line("Игра окончена. Обновите страницу, чтобы начать заново.");
+    show_line(tr(Text::game_over_page));
     std::fflush(nullptr);
     // The console shows a line once it ends; the last one ("Press any key
     // to halt:") never does.

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/dosfiles.h"
+#include "platform/texts.h"
 #include "platform/web/internal.h"
 
 namespace {
@@ -41,7 +42,8 @@ EM_ASYNC_JS(int, js_sync, (int read), {
 // Two pages of the game would write the same storage, each over what the
 // other wrote: one plays at a time, and a second one waits for the first to
 // close. (A browser without locks, or a page not served securely, has none.)
-EM_ASYNC_JS(void, js_one_page_at_a_time, (), {
+EM_ASYNC_JS(void, js_one_page_at_a_time, (const char* waiting), {
+    var said = UTF8ToString(waiting);
     if (!navigator.locks) return;
     await new Promise(function(resolve) {
         function hold() {
@@ -55,7 +57,7 @@ EM_ASYNC_JS(void, js_one_page_at_a_time, (), {
             var hint = document.getElementById('hint');
             if (hint) {
                 hint.dataset.fixed = '1';
-                hint.textContent = 'Игра уже открыта в другой вкладке: она начнётся здесь, когда ту закроют.';
+                hint.textContent = said;
                 hint.hidden = false;
             }
             navigator.locks.request('razgadka', function() {
@@ -87,7 +89,7 @@ void mount_files() {
     // in /usr/share/games/razgadka, where the game looks beside itself.
     ::symlink("/usr/games/razgadka", "/proc/self/exe");
 
-    js_one_page_at_a_time();
+    js_one_page_at_a_time(tr(Text::other_tab));
     std::error_code ec;
     for (const std::string& dir : {drive_a_folder(), std::string(SAVED_GAMES)}) {
         std::filesystem::create_directories(dir, ec);

@@ -46,6 +46,8 @@ EM_JS(void, js_listen_to_pointer, (), {
         timer = due >= 0 ? setTimeout(function() { send(TICK, null); }, due) : 0;
     }
     window.addEventListener('pointerdown', function(e) {
+        // The page's own link (the other language) is no click of the game's.
+        if (e.target && e.target.closest && e.target.closest('a')) return;
         canvas.focus();
         if (e.pointerType === 'touch') {
             if (!e.isPrimary) return;

@@ -3,8 +3,9 @@
 # failure without a display, the main screen's pixels, the menu keys and the
 # way out; the speaker; a game played, saved, loaded; a game played with the
 # mouse; the window's default size; the pointer hidden in full screen; the
-# help page; the game under Wayland (weston on that X server); Alt+Enter with
-# no window manager and under one (openbox).
+# help page; the language, from LANG and from --lang; the game under Wayland
+# (weston on that X server); Alt+Enter with no window manager and under one
+# (openbox).
 #   run.sh path/to/razgadka
 set -u
 
@@ -212,6 +213,29 @@ keys 2
 screen 5
 last_key Return
 ends_with_1 "Enter on 'Выход' after the help page"
+
+# ---- the language ----
+echo "-- LANG=en_US.UTF-8 (LC_ALL empty): the texts in English"
+rm -f "$RAZGADKA_DRIVE_A/help-en.txt"
+LC_ALL="" LANG=en_US.UTF-8 start_game
+check "at start the shipped help-en.txt is copied into the drive-A folder" \
+    cmp -s "$HERE/../../assets/help-en.txt" "$RAZGADKA_DRIVE_A/help-en.txt"
+"$PY" "$HERE/menuwords.py" "$WID" "$FONT" 0 "New game" "Load game" "Delete game" "Records" "Help" "Exit" || FAILED=1
+screen 0
+keys 8 8 Return
+echo "-- its help page is help-en.txt"
+"$PY" "$HERE/helpscreen.py" "$WID" "$FONT" "$RAZGADKA_DRIVE_A/help-en.txt" || FAILED=1
+keys space 2 2 Return 1
+board --row 0: --hint "Enter your guess" --menu-black || FAILED=1
+last_key q
+ends_with_1 "q in an English game"
+echo "-- --lang ru with LANG=en_US.UTF-8: the texts in Russian"
+GAME_ARGS="--scale 1 --lang ru" LC_ALL="" LANG=en_US.UTF-8 start_game
+"$PY" "$HERE/menuwords.py" "$WID" "$FONT" 0 "Новая игра" "Загрузить игру" "Удалить игру" "Рекорды" "Справка" "Выход" \
+    || FAILED=1
+keys 8
+last_key Return
+ends_with_1 "Enter on 'Выход' with --lang ru"
 
 # ---- Alt+Enter with no window manager ----
 # Nobody carries the switch out: the window keeps its size, and the page

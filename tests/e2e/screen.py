@@ -101,8 +101,8 @@ def load_font(path):
     return glyphs
 
 
-def text_pixels(font, x, y, text):
-    """The pixels a text covers, drawn at size 1 from its top-left corner
+def text_pixels(font, x, y, text, size=1):
+    """The pixels a text covers, drawn at `size` from its top-left corner
     (x, y): {(x, y)}. A str is encoded in code page 866, bytes are taken as
     they are. A line end leaves no mark."""
     lit = set()
@@ -113,16 +113,18 @@ def text_pixels(font, x, y, text):
             bits = font[code * 8 + row]
             for col in range(8):
                 if bits & (0x80 >> col):
-                    lit.add((x + 8 * n + col, y + row))
+                    for dy in range(size):
+                        for dx in range(size):
+                            lit.add((x + 8 * size * n + size * col + dx, y + size * row + dy))
     return lit
 
 
 def texts_only(im, font, box, texts):
     """Whether the rectangle box = (x0, y0, x1, y1) holds nothing but the
-    texts [(x, y, text, colour)] on black: (passed, detail)."""
+    texts [(x, y, text, colour[, size])] on black: (passed, detail)."""
     want = {}
-    for x, y, text, colour in texts:
-        for p in text_pixels(font, x, y, text):
+    for x, y, text, colour, *size in texts:
+        for p in text_pixels(font, x, y, text, *size):
             want[p] = colour
     wrong = [(x, y) for y in range(box[1], box[3] + 1) for x in range(box[0], box[2] + 1)
              if im.at(x, y) != want.get((x, y), "000000")]

@@ -5,7 +5,9 @@
 # a real X server (Xvfb) by a user named Вася: the start-up failure without a
 # display, the main screen's pixels, help.txt copied into %APPDATA%\razgadka,
 # the speaker, a row played and scored, the game saved twice under one name
-# (the second replacing the first) and loaded back, q ending with status 1.
+# (the second replacing the first) and loaded back, q ending with status 1;
+# all of it on a Windows that speaks Russian. On one that speaks English, the
+# game in English.
 #   wine.sh path/to/razgadka-VERSION-win64.zip
 set -u
 
@@ -21,8 +23,17 @@ export WINEPREFIX="$WORK/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml
 # wineserver's socket folder (wine-XXXXXX) goes with the rest.
 export TMPDIR="$WORK/tmp"
 mkdir -p "$TMPDIR"
-export USER=Вася LOGNAME=Вася HOME="$WORK/home" SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8
-unset RAZGADKA_DRIVE_A XDG_DATA_HOME
+export USER=Вася LOGNAME=Вася HOME="$WORK/home" SDL_AUDIODRIVER=dummy LANG=C.UTF-8
+unset RAZGADKA_DRIVE_A XDG_DATA_HOME LC_ALL LANGUAGE
+# Wine takes Windows' display language from the locale of messages: a
+# Russian one, made here, for a Russian Windows (the characters stay C.UTF-8's).
+mkdir -p "$WORK/locale"
+if localedef -i ru_RU -f UTF-8 "$WORK/locale/ru_RU.UTF-8" >"$WORK/localedef.log" 2>&1; then
+    export LOCPATH="$WORK/locale" LC_MESSAGES=ru_RU.UTF-8
+else
+    fail "a Russian locale for wine (localedef, from the locales package)"
+    cat "$WORK/localedef.log"
+fi
 
 cleanup() {
     stop_all
@@ -35,13 +46,14 @@ trap 'exit 130' INT TERM
 # ---- the zip ----
 FOLDER="$WORK/Игры/razgadka"
 mkdir -p "$FOLDER" "$WORK/home" "$WORK/cwd"
-check "the zip holds razgadka.exe, help.txt, LICENSE.txt and README.txt" \
+check "the zip holds razgadka.exe, help.txt, help-en.txt, LICENSE.txt and README.txt" \
     "$PY" -c 'import sys, zipfile
 z = zipfile.ZipFile(sys.argv[1])
-sys.exit(sorted(z.namelist()) != ["LICENSE.txt", "README.txt", "help.txt", "razgadka.exe"])' "$ZIP"
+sys.exit(sorted(z.namelist()) != ["LICENSE.txt", "README.txt", "help-en.txt", "help.txt", "razgadka.exe"])' "$ZIP"
 "$PY" -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$ZIP" "$FOLDER" || exit 1
 EXE="$FOLDER/razgadka.exe"
 check "help.txt is the shipped one" cmp -s "$FOLDER/help.txt" "$SOURCE/assets/help.txt"
+check "help-en.txt is the shipped one" cmp -s "$FOLDER/help-en.txt" "$SOURCE/assets/help-en.txt"
 check "README.txt and LICENSE.txt have Windows line ends" \
     "$PY" -c 'import sys
 for p in sys.argv[1:]:
@@ -145,6 +157,23 @@ keys g a m e Return
 board --saved game.txt --hint "Введите комбинацию" --counter 1 --menu-black || FAILED=1
 last_key q
 ends_with_1 "q in the loaded game"
+
+echo "-- on a Windows that speaks English: the game in English"
+LC_MESSAGES=C.UTF-8 start_game
+check "at start the shipped help-en.txt is copied into %APPDATA%\\razgadka" \
+    cmp -s "$SOURCE/assets/help-en.txt" "$APPDATA_UNIX/razgadka/help-en.txt"
+"$PY" "$HERE/menuwords.py" "$WID" "$FONT" 0 "New game" "Load game" "Delete game" "Records" "Help" "Exit" || FAILED=1
+keys Return 1
+board --row 0: --hint "Enter your guess" --menu-black || FAILED=1
+last_key q
+ends_with_1 "q in an English game"
+echo "-- and with --lang ru: in Russian"
+GAME_ARGS="--scale 1 --lang ru" LC_MESSAGES=C.UTF-8 start_game
+"$PY" "$HERE/menuwords.py" "$WID" "$FONT" 0 "Новая игра" "Загрузить игру" "Удалить игру" "Рекорды" "Справка" "Выход" \
+    || FAILED=1
+keys 8
+last_key Return
+ends_with_1 "Enter on 'Выход' with --lang ru"
 
 if [ "$FAILED" -ne 0 ]; then
     echo "wine e2e: FAILED"

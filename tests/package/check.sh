@@ -2,7 +2,7 @@
 # The Debian package as Debian's tools judge it: built twice in two folders
 # of different names and depths, the same bytes both times; lintian with no
 # error and no warning; what it carries; and the game run from a scratch root
-# it is installed into, finding its help where the package put it.
+# it is installed into, finding its help files where the package put them.
 #   check.sh SOURCE_DIR [JOBS]
 set -euo pipefail
 top=$(realpath "$1")
@@ -53,7 +53,7 @@ grep -v 'running with root privileges' "$work/lintian.err" || true
 
 # ---- what it carries ----
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
-for path in ./usr/games/razgadka ./usr/share/games/razgadka/help.txt \
+for path in ./usr/games/razgadka ./usr/share/games/razgadka/help.txt ./usr/share/games/razgadka/help-en.txt \
             ./usr/share/applications/razgadka.desktop ./usr/share/man/man6/razgadka.6.gz \
             ./usr/share/metainfo/org.razgadka.razgadka.metainfo.xml \
             ./usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/razgadka.png \
@@ -83,11 +83,13 @@ echo "packaged binary: $version"
 mkdir -p "$work/drive" "$work/cwd"
 (cd "$work/cwd" && RAZGADKA_DRIVE_A="$work/drive" SDL_AUDIODRIVER=dummy \
     env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$root/usr/games/razgadka" </dev/null >/dev/null 2>&1) || true
-if cmp -s "$work/drive/help.txt" "$root/usr/share/games/razgadka/help.txt"; then
-    pass "the installed game finds its help in /usr/share/games/razgadka"
-else
-    fail "the installed game did not copy its help"
-fi
+for help in help.txt help-en.txt; do
+    if cmp -s "$work/drive/$help" "$root/usr/share/games/razgadka/$help"; then
+        pass "the installed game finds its $help in /usr/share/games/razgadka"
+    else
+        fail "the installed game did not copy its $help"
+    fi
+done
 
 [ "$failed" -eq 0 ] && echo PASS
 exit "$failed"

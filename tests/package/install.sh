@@ -22,6 +22,7 @@ echo "PASS: cmake --install after building the game alone"
 
 expected="games/razgadka
 share/applications/razgadka.desktop
+share/games/razgadka/help-en.txt
 share/games/razgadka/help.txt
 share/icons/hicolor/128x128/apps/razgadka.png
 share/icons/hicolor/16x16/apps/razgadka.png

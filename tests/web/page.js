@@ -46,7 +46,8 @@ function serve(dir) {
 }
 
 async function launch() {
-  const args = ["--window-size=1400,800"];
+  // A browser that speaks Russian, as the game does unless asked otherwise.
+  const args = ["--window-size=1400,800", "--accept-lang=ru"];
   // Chromium's sandbox refuses to start as root.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   // The browser's profile goes with it: when it is closed, or else when

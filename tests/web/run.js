@@ -158,7 +158,11 @@ async function main() {
 
   console.log("-- at start, 'Новая игра' selected; at scale 2, centred, in a 1400x800 window");
   await reader("mainscreen.py", CANVAS, "0", "5");
+  // The window black around the page but for the language's link in its
+  // corner, which is looked at below.
+  await page.evaluate(() => (document.getElementById("lang").style.display = "none"));
   await reader("mainscreen.py", SCREEN, "0", "5", "2", "60", "50");
+  await page.evaluate(() => (document.getElementById("lang").style.display = ""));
   console.log("-- a window too small for scale 1: the middle of the screen, and the hint");
   await page.setViewport({ width: 600, height: 330 });
   await sleep(100);
@@ -335,6 +339,37 @@ async function main() {
 
   // ---- the mouse and the finger ----
   await pointerGame({ page, url: site.url, CANVAS, FONT, check, until, reader, start, combo });
+
+  // ---- the language: asked in the address, or by the browser's ----
+  const MENU_EN = ["New game", "Load game", "Delete game", "Records", "Help", "Exit"];
+  const MENU_RU = ["Новая игра", "Загрузить игру", "Удалить игру", "Рекорды", "Справка", "Выход"];
+  const link = () => page.evaluate(() => {
+    const a = document.getElementById("lang"), r = a.getBoundingClientRect();
+    const c = document.querySelector("canvas").getBoundingClientRect();
+    return { text: a.textContent, href: a.getAttribute("href"), lang: document.documentElement.lang,
+      beside: getComputedStyle(a).visibility === "visible" && (r.left >= c.right || r.bottom <= c.top) };
+  });
+  console.log("-- ?numbers&lang=en: the game in English, beside it a link to Russian");
+  await page.goto(`${site.url}?numbers&lang=en`);
+  await start("?lang=en");
+  await reader("menuwords.py", CANVAS, FONT, "0", ...MENU_EN);
+  let l = await link();
+  check("the page is English and links to ?numbers&lang=ru beside the canvas",
+    l.lang === "en" && l.text === "Русский" && l.href === "?numbers&lang=ru" && l.beside, JSON.stringify(l));
+  console.log("-- the link: the page again, in Russian");
+  await Promise.all([page.waitForNavigation(), page.click("#lang")]);
+  await start("after the link");
+  await reader("menuwords.py", CANVAS, FONT, "0", ...MENU_RU);
+  l = await link();
+  check("the page is Russian and links to ?numbers&lang=en",
+    l.lang === "ru" && l.text === "English" && l.href === "?numbers&lang=en" && l.beside, JSON.stringify(l));
+  console.log("-- a browser of German, then English: the game in English; 'Exit'");
+  await cdp.send("Emulation.setUserAgentOverride", { userAgent: await browser.userAgent(), acceptLanguage: "de-DE,en" });
+  await page.goto(site.url);
+  await start("a German browser");
+  await reader("menuwords.py", CANVAS, FONT, "0", ...MENU_EN);
+  await keys("8", "Enter");
+  await reader("screens.py", "ending", CANVAS, FONT, "Game over. Reload the page to play again.");
   return finish();
 
   async function finish() {

@@ -3,7 +3,8 @@
     screens.py records URL FONT NAME:SCORE...  the records table: those
                                                records from the top, the rest
                                                of the ten empty with 0
-    screens.py ending URL FONT                 the ending line alone on black
+    screens.py ending URL FONT [TEXT]          the ending line alone on black
+                                               (the Russian one, or TEXT)
 
 URL serves the canvas as a PPM. Reads it until every check passes or the
 time is up (10 s); prints PASS or FAIL; the exit status says whether all
@@ -35,11 +36,11 @@ def records_checks(font, records):
     return checks
 
 
-def ending_checks(font):
-    text = [((640 - 8 * len(ENDING)) // 2, 171, ENDING, GREY)]
+def ending_checks(font, ending):
+    text = [((640 - 8 * len(ending)) // 2, 171, ending, GREY)]
 
     def checks(im):
-        return [(f"the ending line '{ENDING}' alone on black",
+        return [(f"the ending line '{ending}' alone on black",
                  *screen.texts_only(im, font, (0, 0, 639, 349), text))]
     return checks
 
@@ -53,7 +54,7 @@ def main():
             records.append((name, int(score)))
         checks = records_checks(font, records)
     else:
-        checks = ending_checks(font)
+        checks = ending_checks(font, sys.argv[4] if len(sys.argv) > 4 else ENDING)
     sys.exit(0 if screen.wait_for(url, checks, 10) else 1)
 
 
