@@ -1,7 +1,7 @@
 # Thin driver: packages, then CMake. `make run` plays, `make check` tests.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
-JOBS ?= $(shell nproc)
+JOBS ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
 FUZZ_BUILD ?= build-fuzz
 WEB_BUILD ?= build-web
 FUZZ_SECONDS ?= 600

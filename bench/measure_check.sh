@@ -68,7 +68,7 @@ set +e
 script -qfec "chroot $root env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=xterm $extra_ca \
     sh -c 'cd /root/razgadka && make check JOBS=$jobs'" /dev/null </dev/null | "$PY" -u -c '
 import os, sys, time
-log = open(sys.argv[1], "w")
+log = open(sys.argv[1], "w", buffering=1)
 start = last = time.monotonic()
 gaps, line, before = [], b"", "(the start)"
 while True:
