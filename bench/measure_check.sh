@@ -48,24 +48,28 @@ mount --make-slave "$root/tmp"
 # No service is started by a package's scripts in there.
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
 chmod +x "$root/usr/sbin/policy-rc.d"
-# Where this machine trusts a certificate of its own for the registries
-# (NODE_EXTRA_CA_CERTS, for npm), the new system is given the same file.
-extra_ca=""
-if [ -n "${NODE_EXTRA_CA_CERTS:-}" ] && [ -f "$NODE_EXTRA_CA_CERTS" ]; then
-    mkdir -p "$root$(dirname "$NODE_EXTRA_CA_CERTS")"
-    cp "$NODE_EXTRA_CA_CERTS" "$root$NODE_EXTRA_CA_CERTS"
-    extra_ca="NODE_EXTRA_CA_CERTS=$NODE_EXTRA_CA_CERTS"
+# The trust this machine has for the registries, as every machine here has
+# it: its own CA certificates (into the system's bundle when ca-certificates
+# comes with git) and npm's setting that reads that bundle.
+if [ -d /usr/local/share/ca-certificates ]; then
+    mkdir -p "$root/usr/local/share/ca-certificates"
+    cp -r /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/"
 fi
+for f in /etc/npmrc /usr/etc/npmrc; do
+    [ -f "$f" ] || continue
+    mkdir -p "$root$(dirname "$f")"
+    cp "$f" "$root$f"
+done
 in_root() { chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=xterm "$@"; }
 echo "apt-get install git make"
-in_root sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq git make' >/dev/null
+in_root sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq git make ca-certificates' >/dev/null
 git clone -q --branch "$branch" "file://$here" "$root/root/razgadka"
 echo "make check JOBS=$jobs in a fresh clone of $branch ($(git -C "$root/root/razgadka" rev-parse --short HEAD)); the log in $log"
 
 # The output as a terminal shows it: every line, and every \r of a
 # progress line, stamped; the silences between them measured.
 set +e
-script -qfec "chroot $root env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=xterm $extra_ca \
+script -qfec "chroot $root env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=xterm \
     sh -c 'cd /root/razgadka && make check JOBS=$jobs'" /dev/null </dev/null | "$PY" -u -c '
 import os, sys, time
 log = open(sys.argv[1], "w", buffering=1)

@@ -21,28 +21,25 @@ fail() {
     echo "sdl2: $*" >&2
     exit 1
 }
-# Runs a step with its output in FOLDER/<name>.log; on failure, its last
-# lines and where the whole log is.
+# Runs a step with its output in FOLDER/<name>.log, and a line every ten
+# seconds that it runs (with the build's own percentage where it has one):
+# a minute of configuring and compiling is not a minute of silence. On
+# failure, its last lines and where the whole log is.
 step() {
     name=$1
     shift
-    if ! "$@" >"$FOLDER/$name.log" 2>&1; then
-        tail -n 15 "$FOLDER/$name.log" >&2
-        fail "$name failed (the last lines above; all of it in $FOLDER/$name.log)"
-    fi
-}
-# The same for a CMake build, with a line at each tenth of its own
-# percentage: a minute of compiling is not a minute of silence.
-step_counted() {
-    name=$1
-    shift
-    rm -f "$FOLDER/$name.failed"
-    { "$@" 2>&1 || touch "$FOLDER/$name.failed"; } | tee "$FOLDER/$name.log" | awk -v name="$name" '
-        match($0, /^\[ *[0-9]+%\]/) {
-            tenth = int(substr($0, RSTART + 1, RLENGTH - 2) / 10) * 10
-            if (tenth > shown) { shown = tenth; printf "sdl2:   %s, %d %%\n", name, tenth; fflush() }
-        }'
-    if [ -f "$FOLDER/$name.failed" ]; then
+    "$@" >"$FOLDER/$name.log" 2>&1 &
+    pid=$!
+    seconds=0
+    while kill -0 "$pid" 2>/dev/null; do
+        sleep 1
+        seconds=$((seconds + 1))
+        if [ $((seconds % 10)) -eq 0 ]; then
+            done_part=$(grep -o '^\[ *[0-9]*%\]' "$FOLDER/$name.log" | tail -n 1 | tr -d '[] ')
+            echo "sdl2:   $name, $seconds s${done_part:+, $done_part done}"
+        fi
+    done
+    if ! wait "$pid"; then
         tail -n 15 "$FOLDER/$name.log" >&2
         fail "$name failed (the last lines above; all of it in $FOLDER/$name.log)"
     fi
@@ -80,7 +77,7 @@ step configure cmake -S "$SRC" -B "$FOLDER/build" \
     -DCMAKE_TOOLCHAIN_FILE="$HERE/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$PREFIX" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
     -DCMAKE_C_FLAGS="-ffile-prefix-map=$SRC=SDL2"
-step_counted build cmake --build "$FOLDER/build" --parallel "$JOBS"
+step build cmake --build "$FOLDER/build" --parallel "$JOBS"
 step install cmake --install "$FOLDER/build"
 touch "$STAMP"
 echo "sdl2: installed in $PREFIX"

@@ -222,6 +222,8 @@ if [ "$(id -u)" -eq 0 ]; then
 elif command -v sudo >/dev/null 2>&1; then
     SUDO="sudo"
 else
+    # What the build can go without is not worth stopping for.
+    printf '%s' "$MISSING" | awk -F'|' '$2 == "need" { found = 1 } END { exit !found }' || exit 0
     echo "setup: missing, and installing them needs root (or sudo):" >&2
     printf '%s' "$MISSING" | awk -F'|' '{ print "  " $1 ": " $4 " (Debian: " $3 ")" }' >&2
     exit 1
