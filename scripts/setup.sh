@@ -336,8 +336,10 @@ for g in $GROUPS_MISSING; do
     [ -z "$GROUP_PACKAGES" ] || PLAN="$PLAN$g:$GROUP_PACKAGES
 " ALL_PACKAGES="$ALL_PACKAGES $GROUP_PACKAGES"
 done
+# The whole of it first, where there is more than one group.
 # shellcheck disable=SC2086,SC2116  # the names on one line; the packages as words
-echo "setup: to install for the groups $(echo $GROUPS_MISSING): $(sizes $ALL_PACKAGES)"
+[ "$(printf '%s\n' "$PLAN" | grep -c :)" -lt 2 ] ||
+    echo "setup: to install for the groups $(echo $GROUPS_MISSING): $(sizes $ALL_PACKAGES)"
 printf '%s' "$PLAN" | while IFS=: read -r g p; do
     # shellcheck disable=SC2086
     echo "setup: installing the $g group ($p): $(sizes $p)"
