@@ -1,11 +1,14 @@
 // Presenting a page: converting colour indices to window pixels, and
-// finding what changed since the last frame.
+// finding what changed since the last frame; and main-menu frames presented
+// as the window presents them, at 4:3 and in square pixels.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "bench/menu_frame.h"
 #include "platform/palette.h"
 #include "platform/present.h"
+#include "platform/script/script.h"
 
 namespace {
 
@@ -52,8 +55,43 @@ void BM_ChangedNothing(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(present::changed(before.data(), after.data()));
 }
 
+// Sixty main-menu frames, one after another, each presented over the one
+// before: what changed found, then drawn into the window's pixels.
+void present_menu(benchmark::State& state, present::Aspect aspect, int w, int h) {
+    script::reset();
+    bench::MenuFrames frames;
+    std::vector<std::vector<std::uint8_t>> pages;
+    for (int i = 0; i < 60; ++i) {
+        frames.draw(0);
+        const auto& drawn = ega::page(frames.page ^ 1);
+        pages.emplace_back(drawn.begin(), drawn.end());
+    }
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    const present::Surface s{reinterpret_cast<std::uint8_t*>(pixels.data()), w * 4, w, h, 4};
+    present::Scaler scaler(w, h, aspect);
+    scaler.draw(pages[0].data(), present::WHOLE_PAGE, EGA_PALETTE, s);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& before = pages[i % pages.size()];
+        const auto& after = pages[++i % pages.size()];
+        benchmark::DoNotOptimize(
+            scaler.draw(after.data(), present::changed(before.data(), after.data()), EGA_PALETTE, s));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PresentMenuFrame43At1248x936(benchmark::State& state) {
+    present_menu(state, present::Aspect::monitor, 1248, 936);
+}
+void BM_PresentMenuFrameSquareAtScale2(benchmark::State& state) {
+    present_menu(state, present::Aspect::square, 1280, 700);
+}
+
 }  // namespace
 
+BENCHMARK(BM_PresentMenuFrame43At1248x936)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentMenuFrameSquareAtScale2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConvertWholePage)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConvertSphereArea)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChangedSphereArea)->Unit(benchmark::kMicrosecond);

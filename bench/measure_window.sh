@@ -1,7 +1,10 @@
 #!/bin/bash
-# Figures of the running game in a real X server (Xvfb) at --scale 2: time to
-# the first frame, CPU of the main menu at 30 fps, CPU while a game waits for
-# a key, peak resident memory; then the presenting benchmarks' medians. With a
+# Figures of the running game in a real X server (Xvfb) at --scale 2 in square
+# pixels: time to the first frame, CPU of the main menu at 30 fps, CPU while
+# a game waits for a key, peak resident memory. Then the main menu's CPU in
+# the default 4:3 picture at 1248x936 (the window a 1920x1080 desktop with a
+# 40-pixel panel gets) against square pixels at scale 2, in turns; then the
+# presenting benchmarks' medians. With a
 # Windows build, its exe's time to the first frame under wine too, in turns
 # with the Linux binary's: with wine's server already up (a second start) and
 # from cold (the first start of a session).
@@ -32,7 +35,8 @@ mkdir -p "$WORK/home" "$WORK/drive_a"
 export HOME="$WORK/home" RAZGADKA_DRIVE_A="$WORK/drive_a" SDL_AUDIODRIVER=dummy
 cd "$WORK" || exit 1
 
-start_xserver >/dev/null || { echo "no X server could be started" >&2; exit 1; }
+# 90 % of 1920x1040 is what 1248x936 fits.
+XVFB_SCREEN=1920x1040x24 start_xserver >/dev/null || { echo "no X server could be started" >&2; exit 1; }
 
 HZ=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -62,7 +66,7 @@ stop_game() {
 first_frame() {  # first_frame COMMAND...: microseconds from launch
     local start shown
     start=$(date +%s%N)
-    RAZGADKA_TRACE_FIRST_FRAME=1 "$@" --scale 2 2>"$WORK/err" &
+    RAZGADKA_TRACE_FIRST_FRAME=1 "$@" --scale 2 --square-pixels 2>"$WORK/err" &
     GAME_PID=$!
     for _ in $(seq 500); do
         grep -q "first frame at" "$WORK/err" && break
@@ -93,7 +97,7 @@ done
 first_frame=$(median <"$WORK/linux")
 
 # The main menu, then a game waiting for a key.
-"$BIN" --scale 2 2>/dev/null &
+"$BIN" --scale 2 --square-pixels 2>/dev/null &
 GAME_PID=$!
 find_window || { echo "no window" >&2; exit 1; }
 sleep 1
@@ -104,6 +108,26 @@ wait_cpu=$(cpu_percent "$GAME_PID")
 peak=$(awk '/VmHWM/ { printf "%.1f MiB", $2 / 1024 }' "/proc/$GAME_PID/status")
 stop_game
 
+# The main menu at 4:3 and in square pixels, A B A B, half the time each turn.
+menu_ticks() {  # menu_ticks ARGS...: CPU ticks of the main menu over SECONDS_MEASURED / 2
+    local a b
+    "$BIN" "$@" 2>/dev/null &
+    GAME_PID=$!
+    find_window || { echo "no window" >&2; exit 1; }
+    sleep 1
+    a=$(cpu_ticks "$GAME_PID")
+    sleep "$(awk -v s="$SECONDS_MEASURED" 'BEGIN { print s / 2 }')"
+    b=$(cpu_ticks "$GAME_PID")
+    stop_game
+    echo $((b - a))
+}
+t43=0 tsq=0
+for _ in 1 2; do
+    t43=$((t43 + $(menu_ticks)))
+    tsq=$((tsq + $(menu_ticks --scale 2 --square-pixels)))
+done
+per_cent() { awk -v d="$1" -v hz="$HZ" -v s="$SECONDS_MEASURED" 'BEGIN { printf "%.1f %%", 100 * d / hz / s }'; }
+
 echo "Under Xvfb, --scale 2 (1280x700), SDL_AUDIODRIVER=dummy:"
 echo "  first frame on screen after launch:  $first_frame"
 if [ -n "$EXE" ]; then
@@ -113,6 +137,10 @@ fi
 echo "  main menu at 30 fps, CPU of a core:  $menu_cpu (over ${SECONDS_MEASURED} s)"
 echo "  a game waiting for a key, CPU:       $wait_cpu (over ${SECONDS_MEASURED} s)"
 echo "  peak resident memory (VmHWM):        $peak"
+echo "The main menu's CPU, in turns (over ${SECONDS_MEASURED} s each):"
+echo "  4:3, the default window 1248x936:    $(per_cent "$t43")"
+echo "  --square-pixels --scale 2 (1280x700): $(per_cent "$tsq")"
+awk -v a="$t43" -v b="$tsq" 'BEGIN { if (b > 0) printf "  ratio:                               %.2f\n", a / b }'
 
 if [ -x "$BENCH" ]; then
     echo

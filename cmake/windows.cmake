@@ -35,7 +35,10 @@ add_custom_command(OUTPUT ${WINDOWS_ZIP}
   COMMENT "Packing ${WINDOWS_NAME}.zip")
 add_custom_target(windows_zip ALL DEPENDS ${WINDOWS_ZIP})
 
-# `ctest` in this build folder runs the zip's game under wine in Xvfb.
+# `ctest` in this build folder runs the zip's game under wine in Xvfb, with
+# a program of the test's own that holds a file as another program may.
+add_executable(hold ${CMAKE_SOURCE_DIR}/tests/e2e/hold.cpp)
+target_link_options(hold PRIVATE -static)
 enable_testing()
-add_test(NAME e2e_wine COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/wine.sh ${WINDOWS_ZIP})
+add_test(NAME e2e_wine COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/wine.sh ${WINDOWS_ZIP} $<TARGET_FILE:hold>)
 set_tests_properties(e2e_wine PROPERTIES TIMEOUT 300)

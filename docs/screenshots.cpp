@@ -1,4 +1,5 @@
-// Remakes the README's screenshots with the scripted backend:
+// Remakes the README's screenshots with the scripted backend, in the 4:3
+// picture the game shows by default, as a 1280x960 window shows it:
 //   screenshots OUTDIR   -> OUTDIR/main.png, OUTDIR/game.png
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 
 namespace {
 
+constexpr int SHOT_W = 1280, SHOT_H = 960;  // no column blends at 640 x 2
+
 bool main_screen(const std::string& path) {
     script::reset();
     script::stop_after_presents(40);  // the sphere a little way into its turn
@@ -19,7 +22,7 @@ bool main_screen(const std::string& path) {
         mainmenu();
     } catch (const script::Stopped&) {
     }
-    return script::write_png(script::shown().data(), path);
+    return script::write_picture(script::shown().data(), SHOT_W, SHOT_H, path);
 }
 
 bool game_in_progress(const std::string& path) {
@@ -39,7 +42,7 @@ bool game_in_progress(const std::string& path) {
         pole();
     } catch (const script::OutOfKeys&) {
     }
-    return script::write_png(ega::page(0).data(), path);
+    return script::write_picture(ega::page(0).data(), SHOT_W, SHOT_H, path);
 }
 
 }  // namespace
@@ -50,6 +53,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
+    ega::set_aspect(present::Aspect::monitor);
     // Leave the player's own records and help alone.
     char drive[] = "/tmp/razgadka-shots-XXXXXX";
     if (!mkdtemp(drive)) return 1;

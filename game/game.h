@@ -61,6 +61,7 @@ void fsave();
 inline constexpr int LOAD_OK = 0;
 inline constexpr int LOAD_NOT_FOUND = 1;  // cannot be opened
 inline constexpr int LOAD_DAMAGED = 2;    // not a saved game; state untouched
+inline constexpr int LOAD_UNREADABLE = 3; // there, but could not be read
 // The game writes under 800 bytes, DOS line ends included; a longer file is
 // no saved game and is refused unread.
 inline constexpr unsigned SAVE_MAX_BYTES = 4096;

@@ -26,21 +26,21 @@ std::string records_path() { return dos_path("a:\\records.txt"); }
 
 // Reads the table into tabl, which the caller starts empty. A short file
 // fills it as far as it reaches; bytes past the tenth record are not read.
-// False when there is no readable file.
-bool readtabl(zap (&tabl)[RECORDS]) {
+// Says whether there was a table, and whether it could be read.
+Open readtabl(zap (&tabl)[RECORDS]) {
     // Only a plain file: a pipe of that name would hang the game.
-    const File f = open_plain(records_path());
-    if (!f) return false;
+    Open found = Open::ok;
+    const File f = open_plain(records_path(), nullptr, &found);
+    if (!f) return found;
     unsigned char b[FILE_BYTES] = {};
-    // What a short file does not reach stays zero; a read error counts as
-    // no file.
-    if (std::fread(b, 1, FILE_BYTES, f.get()) < FILE_BYTES && std::ferror(f.get()) != 0) return false;
+    // What a short file does not reach stays zero.
+    if (std::fread(b, 1, FILE_BYTES, f.get()) < FILE_BYTES && std::ferror(f.get()) != 0) return Open::unreadable;
     for (int r = 0; r < RECORDS; ++r) {
         const unsigned char* z = b + r * ZAP_BYTES;
         std::memcpy(tabl[r].name, z, sizeof tabl[r].name);
         tabl[r].x = static_cast<std::int16_t>(z[15] | (z[16] << 8));
     }
-    return true;
+    return Open::ok;
 }
 
 // The table is replaced whole: a crash or a full disk on the way leaves the
@@ -54,7 +54,6 @@ bool writetabl(const zap (&tabl)[RECORDS]) {
         z[15] = static_cast<unsigned char>(x & 0xFF);
         z[16] = static_cast<unsigned char>(x >> 8);
     }
-    prepare_drive_a();
     return replace_file(records_path(), std::string_view(reinterpret_cast<const char*>(b), sizeof b));
 }
 
@@ -65,6 +64,30 @@ void copyname(char* to, const char* from) {
         to[k] = from[k];
         if (from[k] == 0) break;
     }
+}
+
+// Enters the name and its score into the table as it is on the disk now,
+// which another game may have changed since this win was scored: read
+// again and replaced under the table's lock. True when it is entered, or
+// when better scores have filled the table meanwhile; false when the table
+// could not be read or written, and then it is left as it was.
+bool enter(const char* name, std::int16_t schet) {
+    prepare_drive_a();
+    const FileLock lock(records_path());
+    if (!lock.held()) return false;
+    zap tabl[RECORDS] = {};
+    // A table that is there but could not be read is never written over.
+    if (readtabl(tabl) == Open::unreadable) return false;
+    if (tabl[RECORDS - 1].x >= schet) return true;
+    int i = 0;
+    while (tabl[i].x >= schet) ++i;  // equal scores stay above
+    for (int j = RECORDS - 1; j > i; --j) {
+        copyname(tabl[j].name, tabl[j - 1].name);
+        tabl[j].x = tabl[j - 1].x;
+    }
+    copyname(tabl[i].name, name);
+    tabl[i].x = schet;
+    return writetabl(tabl);
 }
 
 }  // namespace
@@ -85,10 +108,11 @@ void recpole() {
 
 void printrecords() {
     zap tabl[RECORDS] = {};
-    if (!readtabl(tabl)) {
+    if (const Open found = readtabl(tabl); found != Open::ok) {
         cleardevice();
-        // In whatever colour was set last.
-        outtextxy(320, 175, tr(Text::no_records));
+        // In whatever colour was set last. A table that is there but could
+        // not be read is not called missing.
+        outtextxy(320, 175, tr(found == Open::missing ? Text::no_records : Text::unreadable_records));
         return;
     }
     cleardevice();
@@ -110,6 +134,8 @@ void records() {
     char str[15];
     const auto schet = static_cast<std::int16_t>((15 - hod) * dif * 10);
 
+    // Whether the score enters: a table that is missing, or could not be
+    // read now, lets any win try; the entry reads it again.
     readtabl(tabl);
 
     cleardevice();
@@ -128,18 +154,9 @@ void records() {
         setcolor(14);
         outtextxy(300, 175, tr(Text::enter_your_name));
         editline({310, 185, 310, 183, 428, 195, 310, 185, 14, false}, str);
-
-        int i = 0;
-        while (tabl[i].x >= schet) ++i;  // equal scores stay above
-        for (int j = RECORDS - 1; j > i; --j) {
-            copyname(tabl[j].name, tabl[j - 1].name);
-            tabl[j].x = tabl[j - 1].x;
-        }
-        copyname(tabl[i].name, str);
-        tabl[i].x = schet;
         // The player must know the win is not in the table; the table shown
         // next is the one on the disk.
-        if (!writetabl(tabl)) message(tr(Text::write_error));
+        if (!enter(str, schet)) message(tr(Text::write_error));
     }
     printrecords();
 }

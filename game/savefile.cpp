@@ -150,15 +150,17 @@ int readgame(const char* filename, Saved& s) {
     // Only a plain file can be a saved game; a pipe of that name cannot
     // hang the game.
     std::uintmax_t size = 0;
-    const File f = open_plain(filename, &size);
-    if (!f) return LOAD_NOT_FOUND;
+    Open found = Open::ok;
+    const File f = open_plain(filename, &size, &found);
+    if (!f) return found == Open::missing ? LOAD_NOT_FOUND : LOAD_UNREADABLE;
     if (size > SAVE_MAX_BYTES) return LOAD_DAMAGED;  // not even read
     DosText text{f.get()};
     bool ok = true;
     each_number(s, [&](std::int16_t& v) { ok = ok && read_number(text, v); });
     // Anything after the 196th number means this is not the file we wrote.
     if (ok && skip_space(text) != EOF) ok = false;
-    if (text.too_long || std::ferror(f.get())) ok = false;
+    if (std::ferror(f.get())) return LOAD_UNREADABLE;
+    if (text.too_long) ok = false;
     return ok && playable(s) ? LOAD_OK : LOAD_DAMAGED;
 }
 
@@ -177,7 +179,8 @@ bool write_game(const char* name) {
     s.dif = dif;
     s.soun = soun;
     std::string text;
-    each_number(s, [&](std::int16_t& v) { text += std::to_string(v) + "\n"; });
+    // Text, so each line ends as the system's text files do.
+    each_number(s, [&](std::int16_t& v) { text.append(std::to_string(v)).append(line_end()); });
     return replace_file(name, text);
 }
 

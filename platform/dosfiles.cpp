@@ -1,6 +1,8 @@
 #include "platform/dosfiles.h"
 
+#include <chrono>
 #include <system_error>
+#include <thread>
 
 #include "platform/backend.h"
 #include "platform/os/os.h"
@@ -28,11 +30,12 @@ bool prepare_drive_a() {
     return !ec && fs::is_directory(dir, ec);
 }
 
-File open_plain(const std::string& path, std::uintmax_t* size) {
-    const int fd = os::open_plain(fs_path(path), size);
-    if (fd < 0) return nullptr;
-    std::FILE* f = ::fdopen(fd, "rb");
-    if (!f) os::close_file(fd);
+File open_plain(const std::string& path, std::uintmax_t* size, Open* found) {
+    bool unreadable = false;
+    const int fd = os::open_plain(fs_path(path), size, unreadable);
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (fd >= 0 && !f) os::close_file(fd);
+    if (found) *found = f ? Open::ok : fd >= 0 || unreadable ? Open::unreadable : Open::missing;
     return File(f);
 }
 
@@ -85,6 +88,24 @@ bool replace_file(const std::string& path, std::string_view data) {
 
 bool create_file(const std::string& path, std::string_view data) {
     return write_and_place(fs_path(path), os::new_file_mode(), data, os::put_new);
+}
+
+// Long enough for a game that holds the lock to read and replace a file on
+// a slow disk; short enough that a game hung with it is soon told.
+constexpr auto LOCK_WAIT = std::chrono::seconds(3);
+
+FileLock::FileLock(const std::string& path) : lock_(fs_path(path + ".lock")) {
+    const auto give_up = std::chrono::steady_clock::now() + LOCK_WAIT;
+    for (;;) {
+        bool busy = false;
+        handle_ = os::lock_file(lock_, busy);
+        if (handle_ >= 0 || !busy || std::chrono::steady_clock::now() >= give_up) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+FileLock::~FileLock() {
+    if (handle_ >= 0) os::unlock_file(handle_, lock_);
 }
 
 void remove_stale_temporaries(const std::string& folder) {

@@ -35,12 +35,24 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// What opening a file for reading found: the file; nothing of that name,
+// or nothing a file can be read from (a pipe, a folder, a device); or a
+// file that is there but could not be read (no permission, another program
+// holds it, a link another user planted in a shared folder). Whatever may
+// write the file afterwards must not take the last for the second.
+enum class Open { ok, missing, unreadable };
+
 // Opens one of the game's files for reading without ever waiting: only a
-// plain file opens, so a pipe, a folder or a device counts as missing, as a
-// file that cannot be opened does. A link is followed. The bytes come as
-// they lie on the disk; reading them as DOS text is dos_getc's. `size`, when
-// given, is the file's length, known before anything is read.
-File open_plain(const std::string& path, std::uintmax_t* size = nullptr);
+// plain file opens, so a pipe, a folder or a device counts as missing. A
+// link is followed, except one that another user could have planted. The
+// bytes come as they lie on the disk; reading them as DOS text is
+// dos_getc's. `size`, when given, is the file's length, known before
+// anything is read; `found`, when given, what was found.
+File open_plain(const std::string& path, std::uintmax_t* size = nullptr, Open* found = nullptr);
+
+// The line end of a text file written here: CR LF on Windows, as on DOS;
+// LF elsewhere. (per system)
+std::string_view line_end();
 
 // getc on a DOS text file: Ctrl+Z ends it, and nothing after the mark is
 // read, however often it is asked.
@@ -52,13 +64,37 @@ int dos_getc(std::FILE* f);
 // file is created under a name no one can guess, and never through a link
 // that is already there. A file that may not be written is refused, as
 // opening it for writing would be; a link is followed, and the file keeps
-// its permissions.
+// its permissions. A link that lies in a folder every user may write to
+// (sticky, as /tmp) is followed only when the player, root or the folder's
+// owner made it, as Linux's protected_symlinks does: another user could
+// have planted it there to have the player's game write over a file of the
+// player's.
 bool replace_file(const std::string& path, std::string_view data);
 
 // The same, for a file that is not there yet: `data` goes to `path` only
 // where nothing of that name is, and a link planted there meanwhile is
 // neither followed nor replaced. False when something is there.
 bool create_file(const std::string& path, std::string_view data);
+
+// The lock that the games sharing a file hold from reading it, to change
+// it, until it is replaced: no two games change the file at once, so
+// neither writes over what the other entered. Held for as long as it lives,
+// by a lock file beside the file (its name and ".lock"), which goes when
+// it is let go. Waits a few seconds for another game that holds it; one
+// that does not let go by then keeps it, and this one is not held.
+class FileLock {
+public:
+    explicit FileLock(const std::string& path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool held() const { return handle_ >= 0; }
+
+private:
+    std::filesystem::path lock_;
+    std::intptr_t handle_ = -1;
+};
 
 // Removes from `folder` the temporary files of replace_file that a game
 // killed while writing left behind; never one that a running game is still

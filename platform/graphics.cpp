@@ -23,6 +23,7 @@ int pattern = 1;
 int pattern_color = 15;
 int bk_color = 0;
 int char_size = 1;
+present::Aspect aspect_now = present::Aspect::square;
 
 int result = grOk;
 constexpr const char* NOT_DETECTED = "Graphics hardware not detected";
@@ -62,10 +63,17 @@ void fill_rect(ega::Page& p, i64 l, i64 t, i64 r, i64 b, int c) {
         std::fill_n(p.begin() + static_cast<std::ptrdiff_t>(at(l, y)), r - l + 1, static_cast<std::uint8_t>(c));
 }
 
-u64 isqrt(u64 n) {
-    auto s = static_cast<u64>(std::sqrt(static_cast<long double>(n)));
-    while (s > 0 && s > n / s) --s;
-    while (s + 1 <= n / (s + 1)) ++s;
+// Wide enough for the ellipse's midpoint tests at any int radius: they
+// reach 4 a^2 b^2 < 2^126.
+__extension__ using u128 = unsigned __int128;
+
+u128 isqrt(u128 n) {
+    auto s = static_cast<u128>(std::sqrt(static_cast<double>(n)));
+    // Beyond 52 bits the double is near, not exact: one Newton step brings
+    // the root within one. The loops make it exact.
+    if (n >> 52 != 0) s = (s + n / s) / 2;
+    while (s * s > n) --s;
+    while ((s + 1) * (s + 1) <= n) ++s;
     return s;
 }
 
@@ -88,6 +96,59 @@ Extent extent(int left, int top, int right, int bottom) {
     // 16-bit sizes in the header; 65535 x 65535 + 4 bytes still fit in unsigned.
     if (w > 0xFFFF || h > 0xFFFF) return {l, t, 0, 0};
     return {l, t, w, h};
+}
+
+// The midpoint ellipse with radii a across and b down, each quadrant's
+// pixels computed directly (the very ones the stepping algorithm visits), so
+// only the columns and rows on screen are visited whatever the radii. The
+// flat part steps along x: column x keeps the row whose midpoint (x, y - 1/2)
+// lies inside, y = max{y : a^2 (2y-1)^2 < 4 b^2 (a^2 - x^2)}. It ends at the
+// first column where b^2 x >= a^2 y; from there the steep part steps along
+// y, row y taking x = max{x : b^2 (2x-1)^2 <= 4 a^2 (b^2 - y^2)}, never
+// left of where the flat part ended. With a == b it is the midpoint circle.
+void ellipse(ega::Page& p, i64 cx, i64 cy, u64 a, u64 b, int c) {
+    if (a == 0 || b == 0) {
+        plot(p, cx, cy, c);
+        return;
+    }
+    const u128 aa = u128{a} * a, bb = u128{b} * b;
+    const auto flat_y = [&](u64 x) {
+        const u128 n = 4 * bb * (aa - u128{x} * x);  // x < a, so n >= 4 b^2
+        return static_cast<u64>((isqrt(n - 1) / a + 1) / 2);
+    };
+    const auto flat = [&](u64 x) { return x < a && bb * x < aa * flat_y(x); };
+    u64 lo = 0, hi = a;  // flat(0) holds, flat(a) does not
+    while (hi - lo > 1) {
+        const u64 mid = lo + (hi - lo) / 2;
+        (flat(mid) ? lo : hi) = mid;
+    }
+    const u64 x1 = hi;
+    // The flat part's last step, from column x1 - 1, gives the row the steep
+    // part starts on.
+    const u64 yp = flat_y(x1 - 1);
+    const u128 two_y = 2 * u128{yp} - 1;
+    const u64 y1 = 4 * bb * x1 * x1 + aa * two_y * two_y < 4 * aa * bb ? yp : yp - 1;
+    const auto steep_x = [&](u64 y) {
+        if (y == y1) return x1;
+        const u128 m = 4 * aa * (bb - u128{y} * y);
+        return std::max(x1, static_cast<u64>((isqrt(m) / b + 1) / 2));
+    };
+    // The range of t >= 0 for which centre + s * t is within 0 .. limit - 1.
+    const auto visible = [](i64 centre, i64 s, i64 limit, u64 last, i64& from, i64& to) {
+        from = std::max<i64>(s > 0 ? -centre : centre - (limit - 1), 0);
+        to = std::min(s > 0 ? limit - 1 - centre : centre, static_cast<i64>(last));
+        return from <= to;
+    };
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+        const i64 sx = quadrant & 1 ? -1 : 1, sy = quadrant & 2 ? -1 : 1;
+        i64 from, to;
+        if (visible(cx, sx, SCREEN_W, x1 - 1, from, to))
+            for (i64 x = from; x <= to; ++x)
+                plot(p, cx + sx * x, cy + sy * static_cast<i64>(flat_y(static_cast<u64>(x))), c);
+        if (visible(cy, sy, SCREEN_H, y1, from, to))
+            for (i64 y = from; y <= to; ++y)
+                plot(p, cx + sx * static_cast<i64>(steep_x(static_cast<u64>(y))), cy + sy * y, c);
+    }
 }
 
 }  // namespace
@@ -177,36 +238,12 @@ void line(int x1, int y1, int x2, int y2) {
     }
 }
 
-// The midpoint circle, each octant's y computed directly from x, so only
-// the columns and rows on screen are visited whatever the radius. The
-// midpoint rule keeps y while x^2 + y(y-1) < r^2, which gives
-// y = (isqrt(4(r^2 - x^2)) + 1) / 2.
+// The monitor's ellipse has the vertical radius r x (350 x 4) / (640 x 3),
+// rounded: 7 for the balls' 10, 1 for the highlights' 2.
 void circle(int x, int y, int radius) {
-    auto& p = drawn();
     if (radius < 0) return;
     const u64 r = static_cast<u64>(radius);
-    const i64 cx = x, cy = y;
-    const auto y_of = [r](u64 t) { return static_cast<i64>((isqrt(4 * (r * r - t * t)) + 1) / 2); };
-    // The octant ends where x passes y.
-    u64 end = isqrt(r * r / 2);
-    while (end + 1 <= r && static_cast<i64>(end + 1) <= y_of(end + 1)) ++end;
-    while (end > 0 && static_cast<i64>(end) > y_of(end)) --end;
-    for (int octant = 0; octant < 8; ++octant) {
-        const bool swap = octant & 4;  // t runs along the screen's y axis
-        const i64 sx = octant & 1 ? -1 : 1, sy = octant & 2 ? -1 : 1;
-        const i64 c = swap ? cy : cx, s = swap ? sy : sx, limit = swap ? SCREEN_H : SCREEN_W;
-        i64 lo = s > 0 ? -c : c - (limit - 1);
-        i64 hi = s > 0 ? limit - 1 - c : c;
-        lo = std::max<i64>(lo, 0);
-        hi = std::min(hi, static_cast<i64>(end));
-        for (i64 t = lo; t <= hi; ++t) {
-            const i64 u = y_of(static_cast<u64>(t));
-            if (swap)
-                plot(p, cx + sx * u, cy + sy * t, draw_color);
-            else
-                plot(p, cx + sx * t, cy + sy * u, draw_color);
-        }
-    }
+    ellipse(drawn(), x, y, r, aspect_now == present::Aspect::monitor ? (r * 70 + 48) / 96 : r, draw_color);
 }
 
 void setfillstyle(int pat, int color) {
@@ -338,6 +375,9 @@ int visual_page() { return visual; }
 int text_size() { return char_size; }
 int fill_pattern() { return pattern; }
 int fill_color() { return pattern_color; }
+
+void set_aspect(present::Aspect a) { aspect_now = a; }
+present::Aspect aspect() { return aspect_now; }
 
 void present() {
     if (!started || (visual == presented && !dirty[static_cast<std::size_t>(visual)])) return;

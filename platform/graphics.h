@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/present.h"
+
 inline constexpr int SCREEN_W = 640;
 inline constexpr int SCREEN_H = 350;
 
@@ -53,6 +55,13 @@ int visual_page();
 int text_size();
 int fill_pattern();
 int fill_color();
+
+// The screen the pages are shown on. On the 4:3 monitor a pixel is 1.37
+// times as tall as it is wide, and circle() draws the ellipse that looks
+// round there; with square pixels it draws a circle round in pixels. Square
+// until a front end chooses: the tests read the pages that way.
+void set_aspect(present::Aspect a);
+present::Aspect aspect();
 
 // Hands the visible page to the backend if anything on it changed since it
 // was last shown. Called when the program flips pages or starts to wait.

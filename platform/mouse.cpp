@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "platform/graphics.h"
 #include "platform/present.h"
 
 namespace mouse {
@@ -80,13 +81,16 @@ void taken(int n) {
 }
 
 Point to_page(int window_x, int window_y, int surface_w, int surface_h) {
-    const present::Placement at = present::fit(surface_w, surface_h);
-    // Rounded down, so the pixels left of and above the page are negative.
-    const auto page = [&](int v, int origin) {
-        const int d = v - origin;
-        return d >= 0 ? d / at.scale : -((-d + at.scale - 1) / at.scale);
+    const present::Rect at = present::area(surface_w, surface_h, ega::aspect());
+    // The page pixel under the window pixel's centre, rounded down, so the
+    // pixels left of and above the page are negative. At a whole scale that
+    // is the block the pixel is in; at 4:3 it is the page pixel the
+    // picture shows there, or on a blended row one of the two it shows.
+    const auto page = [](int v, int origin, int size, int page_size) {
+        const long long n = (2LL * (v - origin) + 1) * page_size, d = 2LL * size;
+        return static_cast<int>(n >= 0 ? n / d : -((-n + d - 1) / d));
     };
-    return {page(window_x, at.x), page(window_y, at.y)};
+    return {page(window_x, at.x, at.w, present::PAGE_W), page(window_y, at.y, at.h, present::PAGE_H)};
 }
 
 bool Clicks::fresh(int x, int y, std::uint64_t now_ms) {

@@ -54,8 +54,8 @@ void moved(int x, int y);
 void taken(int n);
 
 // A window position as a page position, the page placed in a surface of
-// that size as present::fit() places it. Outside the page the result lies
-// outside 0..639 x 0..349.
+// that size as present::area() places it for ega::aspect(). Outside the
+// page the result lies outside 0..639 x 0..349.
 struct Point {
     int x = 0, y = 0;
     constexpr bool operator==(const Point&) const = default;

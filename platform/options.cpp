@@ -56,6 +56,8 @@ constexpr std::array OPTIONS{
            [](Settings& s, std::string_view, std::string&) { return s.fullscreen = true; }},
     Option{"--numbers", false, Text::missing_number,
            [](Settings& s, std::string_view, std::string&) { return s.numbers = true; }},
+    Option{"--square-pixels", false, Text::missing_number,
+           [](Settings& s, std::string_view, std::string&) { return s.square_pixels = true; }},
     Option{"--lang", true, Text::missing_lang, set_lang},
 };
 

@@ -20,6 +20,7 @@ struct Settings {
     int scale = 0;            // --scale N; 0: from the desktop's size
     bool fullscreen = false;  // --fullscreen
     bool numbers = false;     // --numbers
+    bool square_pixels = false;  // --square-pixels: not the 4:3 picture
     std::optional<Lang> lang;  // --lang ru|en; nothing: the system's
 };
 

@@ -21,14 +21,19 @@ struct Entry {
 constexpr const char* HELP =
     "The code-breaking game with coloured balls.\n"
     "\n"
-    "  --scale N      window of N times 640x350 pixels, N from 1 to 8 (default:\n"
-    "                 the largest that fits 90 % of the desktop)\n"
-    "  --fullscreen   start in full screen; Alt+Enter switches either way\n"
-    "  --numbers      the colour number (1-8) inside every ball\n"
-    "  --lang ru|en   Russian or English texts (default: the system's language;\n"
-    "                 Russian when it is Russian or not set, else English)\n"
-    "  --help         display this help and exit\n"
-    "  --version      output version information and exit\n"
+    "  --scale N        window of N times 640x480 pixels (640x350 with\n"
+    "                   --square-pixels), N from 1 to 8 (default: the largest\n"
+    "                   that fits 90 % of the desktop)\n"
+    "  --fullscreen     start in full screen; Alt+Enter switches either way\n"
+    "  --numbers        the colour number (1-8) inside every ball\n"
+    "  --square-pixels  the 640x350 screen in square pixels, at whole scales,\n"
+    "                   with circles round in pixels: 27 % flatter than the 4:3\n"
+    "                   picture of the EGA monitor, which is the default\n"
+    "  --lang ru|en     Russian or English texts (default: the system's\n"
+    "                   language; Russian when it is Russian or not set, else\n"
+    "                   English)\n"
+    "  --help           display this help and exit\n"
+    "  --version        output version information and exit\n"
     "\n"
     "The mouse: a click on a menu line, a palette ball, \"del\", the last ball of\n"
     "the row or the hint \"%s\" does what its key does; a right\n"
@@ -60,6 +65,7 @@ constexpr Entry TABLE[] = {
     {Text::file_not_found, "Файл не найден!"_cp, "File not found!"_cp},
     {Text::file_damaged, "Файл повреждён!"_cp, " File damaged!"_cp},
     {Text::write_error, "Ошибка записи!"_cp, " Write error!"_cp},
+    {Text::read_error, "Ошибка чтения!"_cp, "  Read error!"_cp},
 
     // The turn counter writes the row's number over the label's last
     // character: the label keeps its seven characters.
@@ -83,6 +89,7 @@ constexpr Entry TABLE[] = {
 
     {Text::best_scores, "Лучшие достижения:"_cp, "   Best scores:"_cp},
     {Text::no_records, "Рекорды пока отсутствуют"_cp, "No records yet"_cp},
+    {Text::unreadable_records, "Рекорды не читаются!"_cp, "Records cannot be read!"_cp},
     {Text::you_scored, "Вы набрали: "_cp, "You scored: "_cp},
     {Text::of_900_points, " из 900 очков."_cp, " of 900 points"_cp},
     {Text::enter_your_name, "Введите ваше имя:"_cp, " Enter your name:"_cp},
@@ -94,8 +101,8 @@ constexpr Entry TABLE[] = {
      "The game is open in another tab: it starts here once that one is closed."},
     {Text::graphics_error, "Graphics error: %s\n", "Graphics error: %s\n"},
     {Text::press_any_key, "Press any key to halt:", "Press any key to halt:"},
-    {Text::usage, "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--lang ru|en] [--help] [--version]\n",
-     "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--lang ru|en] [--help] [--version]\n"},
+    {Text::usage, "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--square-pixels] [--lang ru|en] [--help] [--version]\n",
+     "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--square-pixels] [--lang ru|en] [--help] [--version]\n"},
     {Text::help, HELP, HELP},
     {Text::unrecognised_argument, "unrecognised argument '%s'", "unrecognised argument '%s'"},
     {Text::missing_number, "missing number after '%s'", "missing number after '%s'"},

@@ -43,6 +43,7 @@ enum class Text {
     file_not_found,
     file_damaged,
     write_error,
+    read_error,
     // The board: the palette panel, the hint line, the end of a game.
     turn_label,
     palette_label,  // "- %d"
@@ -64,6 +65,7 @@ enum class Text {
     // The records.
     best_scores,
     no_records,
+    unreadable_records,
     you_scored,
     of_900_points,
     enter_your_name,

@@ -77,6 +77,11 @@ void loadaction() {
         message(tr(Text::file_not_found));
         return;
     }
+    if (r == LOAD_UNREADABLE) {
+        // Not "not found": a save of that name would write over it.
+        message(tr(Text::read_error));
+        return;
+    }
     if (r == LOAD_DAMAGED) {
         // Refused whole: the last game's state stays as it was.
         message(tr(Text::file_damaged));
@@ -89,7 +94,10 @@ void deleteaction() {
     char name[15];
     if (!filename_prompt(name)) return;
     // Only a saved game goes: a note of the same name is the player's own.
-    if (checkgame(name) != LOAD_OK || std::remove(name) != 0)
+    const int r = checkgame(name);
+    if (r == LOAD_UNREADABLE)
+        message(tr(Text::read_error));
+    else if (r != LOAD_OK || std::remove(name) != 0)
         message(tr(Text::file_not_found));
     else if (!backend::files_changed())
         message(tr(Text::write_error));  // the browser could not keep the deletion

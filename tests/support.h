@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -281,6 +283,45 @@ inline void write_file(const fs::path& p, const std::string& s) { std::ofstream(
 // Drive A is the folder given, until forget_drive_a().
 inline void use_drive_a(const fs::path& folder) { setenv("RAZGADKA_DRIVE_A", folder.c_str(), 1); }
 inline void forget_drive_a() { unsetenv("RAZGADKA_DRIVE_A"); }
+
+// ---- another user ------------------------------------------------------------
+
+// Users of a shared machine, for a run as root: the player, and another
+// user whose files the player's game must leave alone.
+inline constexpr uid_t PLAYER = 4242;
+inline constexpr uid_t OTHER_USER = 4343;
+
+// Who the player is in as_player: this process's user, or PLAYER for root,
+// whom permissions do not hold back.
+inline uid_t player() { return ::geteuid() == 0 ? PLAYER : ::geteuid(); }
+
+// Runs `body` as the player: here, or for root in a child process that has
+// become PLAYER (the test gives the player its files with chown). True when
+// the body's checks passed; a failed one prints as it fails, wherever.
+template <class F>
+bool as_player(F&& body) {
+    const auto run = [&] {
+        try {
+            body();
+        } catch (...) {
+            ADD_FAILURE() << "the body threw";
+        }
+    };
+    if (::geteuid() != 0) {
+        run();
+        return !testing::Test::HasFailure();
+    }
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool became = ::setgroups(0, nullptr) == 0 && ::setgid(PLAYER) == 0 && ::setuid(PLAYER) == 0;
+        if (became) run();
+        std::fflush(nullptr);
+        ::_exit(became && !testing::Test::HasFailure() ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 // ---- fixtures ----------------------------------------------------------------
 

@@ -189,6 +189,13 @@ std::vector<Layout> layouts() {
                    },
                    {centred(t(Text::file_damaged, 313, 180, 14, MESSAGE_FRAME))},
                    {MESSAGE_CLEAR}});
+    out.push_back({"read_error",
+                   [] {
+                       fs::create_symlink("game.txt", "game.txt");  // there, and never to be read
+                       until_waiting("game\r", loadaction);
+                   },
+                   {centred(t(Text::read_error, 313, 180, 14, MESSAGE_FRAME))},
+                   {MESSAGE_CLEAR}});
     out.push_back({"write_error_in_the_frame",
                    [] {
                        support::write_file("old.txt", support::saved_text(support::midgame()));
@@ -304,6 +311,15 @@ std::vector<Layout> layouts() {
                        printrecords();
                    },
                    {t(Text::no_records, 320, 175, 9, WHOLE_SCREEN)},
+                   {{0, 0, SCREEN_W - 1, SCREEN_H - 1}}});
+    out.push_back({"unreadable_records",
+                   [] {
+                       fs::create_directories(dos_path("a:\\"));
+                       fs::create_symlink("records.txt", dos_path("a:\\records.txt"));
+                       setcolor(9);
+                       printrecords();
+                   },
+                   {t(Text::unreadable_records, 320, 175, 9, WHOLE_SCREEN)},
                    {{0, 0, SCREEN_W - 1, SCREEN_H - 1}}});
     return out;
 }

@@ -1,6 +1,7 @@
 // The main menu's file actions through the scripted backend: loading and
 // deleting a saved game, the help page, and the help file put in place.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -104,6 +105,23 @@ INSTANTIATE_TEST_SUITE_P(Files, FilesLoadRefused,
                                          Refused{"damaged", "2\n2\n2\n", "Файл повреждён!"_cp},
                                          Refused{"a_note", "Купить хлеба"_cp, "Файл повреждён!"_cp}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// The POSIX side of a saved game that another program holds: one that may
+// not be read. Taken for a missing one, it invited a save of that name.
+TEST_F(Files, ASavedGameThatCannotBeReadIsNotTakenForAMissingOne) {
+    write_file("game.txt", dos_text(midgame()));
+    fs::permissions("game.txt", fs::perms::owner_write);
+    for (const char* p : {".", "game.txt"}) ASSERT_EQ(::chown(p, support::player(), static_cast<gid_t>(-1)), 0);
+    const bool checked = support::as_player([] {
+        EXPECT_EQ(run(loadaction, "game\r", [] { message_shown("Ошибка чтения!"_cp); }), 1);
+        EXPECT_TRUE(is_other_state());
+        EXPECT_EQ(run(deleteaction, "game\r", [] { message_shown("Ошибка чтения!"_cp); }), 1);
+        EXPECT_EQ(script::files_changed(), 0u);
+    });
+    EXPECT_TRUE(checked) << "the checks above, made as the player";
+    fs::permissions("game.txt", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(read_file("game.txt"), dos_text(midgame()));
+}
 
 TEST_F(Files, LoadResumesTheGameWhereItWas) {
     write_file("mid.txt", dos_text(midgame()));

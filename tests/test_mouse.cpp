@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "game/game.h"
+#include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
+#include "platform/palette.h"
 #include "platform/present.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -148,7 +152,9 @@ TEST(MousePage, WindowPositionsOnThePage) {
         const char* what;
         int wx, wy, sw, sh;
         mouse::Point want;
+        present::Aspect aspect = present::Aspect::square;
     };
+    using present::Aspect;
     const std::vector<Case> cases = {
         {"scale 1, no border", 100, 200, 640, 350, {100, 200}},
         {"scale 2: a page pixel is 2x2", 201, 401, 1280, 700, {100, 200}},
@@ -158,8 +164,106 @@ TEST(MousePage, WindowPositionsOnThePage) {
         {"far left in the border", 0, 60, 1500, 800, {-55, 5}},
         {"right of the page", 1390, 60, 1500, 800, {640, 5}},
         {"full HD at scale 3, 15 of border above", 960, 540, 1920, 1080, {320, 175}},
+        // At 4:3, through the picture's own transform.
+        {"4:3: the first window pixel", 0, 0, 1248, 936, {0, 0}, Aspect::monitor},
+        {"4:3: the last", 1247, 935, 1248, 936, {639, 349}, Aspect::monitor},
+        {"4:3: the middle", 624, 468, 1248, 936, {320, 175}, Aspect::monitor},
+        {"4:3 at 640 x 480: columns are page columns", 17, 479, 640, 480, {17, 349}, Aspect::monitor},
+        {"4:3 full screen: the bar left of the picture", 319, 700, 2560, 1440, {-1, 170}, Aspect::monitor},
+        {"4:3 full screen: its first column", 320, 0, 2560, 1440, {0, 0}, Aspect::monitor},
+        {"4:3 full screen: its last pixel", 2239, 1439, 2560, 1440, {639, 349}, Aspect::monitor},
+        {"4:3 full screen: the bar right of it", 2240, 0, 2560, 1440, {640, 0}, Aspect::monitor},
+        {"4:3 full screen: far left", 0, 0, 2560, 1440, {-107, 0}, Aspect::monitor},
     };
-    for (const Case& c : cases) EXPECT_EQ(mouse::to_page(c.wx, c.wy, c.sw, c.sh), c.want) << c.what;
+    for (const Case& c : cases) {
+        ega::set_aspect(c.aspect);
+        EXPECT_EQ(mouse::to_page(c.wx, c.wy, c.sw, c.sh), c.want) << c.what;
+    }
+    ega::set_aspect(Aspect::square);
+}
+
+// At 4:3 the window's pixels go back through the picture's own transform.
+class MousePage43 : public testing::Test {
+protected:
+    void SetUp() override { ega::set_aspect(present::Aspect::monitor); }
+    void TearDown() override { ega::set_aspect(present::Aspect::square); }
+
+    // The page presented at 4:3 into a w x h surface, 4 bytes a pixel.
+    static std::vector<std::uint32_t> picture(const std::uint8_t* page, int w, int h) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+        present::Scaler scaler(w, h, present::Aspect::monitor);
+        scaler.draw(page, present::WHOLE_PAGE, EGA_PALETTE,
+                    {reinterpret_cast<std::uint8_t*>(pixels.data()), w * 4, w, h, 4});
+        return pixels;
+    }
+};
+
+// Wherever the window shows a page pixel's colour unblended, the pointer
+// there is on a page pixel of that colour: on a page where neighbours
+// differ, that is the pixel shown. Blue, green and red, one channel each,
+// blend into no colour of theirs.
+TEST_F(MousePage43, EveryUnblendedWindowPixelMapsToThePixelItShows) {
+    constexpr int COLOURS[3] = {1, 2, 4};
+    std::vector<std::uint8_t> page(SCREEN_W * SCREEN_H);
+    for (int y = 0; y < SCREEN_H; ++y)
+        for (int x = 0; x < SCREEN_W; ++x) page[static_cast<std::size_t>(y * SCREEN_W + x)] = COLOURS[(x + 2 * y) % 3];
+    for (const auto& [w, h] :
+         {std::pair{640, 480}, std::pair{1248, 936}, std::pair{1280, 960}, std::pair{2560, 1440}}) {
+        const auto shown = picture(page.data(), w, h);
+        int wrong = 0, unblended = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t v = shown[static_cast<std::size_t>(y) * w + x];
+                const mouse::Point p = mouse::to_page(x, y, w, h);
+                const bool on = p.x >= 0 && p.x < SCREEN_W && p.y >= 0 && p.y < SCREEN_H;
+                if (!on) continue;
+                const int under = page[static_cast<std::size_t>(p.y * SCREEN_W + p.x)];
+                bool plain = false;
+                for (int c : COLOURS) plain |= v == EGA_PALETTE[c];
+                if (!plain) continue;
+                ++unblended;
+                wrong += v != EGA_PALETTE[under];
+            }
+        EXPECT_EQ(wrong, 0) << w << "x" << h;
+        EXPECT_GT(unblended, w * h / 3) << w << "x" << h;
+    }
+}
+
+// A click on the outermost window pixels a ball shows in its colour lands
+// on the ball, as drawn on the page, and gives its key.
+TEST_F(MousePage43, AClickAtTheEdgeOfABallHitsIt) {
+    support::open_graphics();
+    support::draw_board();
+    const ega::Page& page = ega::page(0);
+    const int bx = 450, by = 100 + 21 * 2;  // the palette's ball 3
+    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{1248, 936}, std::pair{2560, 1440}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        const auto shown = picture(page.data(), w, h);
+        const present::Rect a = present::area(w, h, present::Aspect::monitor);
+        // The ball's window box, and its pixels in its colour.
+        const int x0 = a.x + (bx - 12) * a.w / SCREEN_W, x1 = a.x + (bx + 12) * a.w / SCREEN_W;
+        const int y0 = a.y + (by - 10) * a.h / SCREEN_H, y1 = a.y + (by + 10) * a.h / SCREEN_H;
+        int top = -1, bottom = -1, left = -1, right = -1;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (shown[static_cast<std::size_t>(y) * w + x] == EGA_PALETTE[3]) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                    if (left < 0 || x < left) left = x;
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(top, 0);
+        const int mx = (left + right) / 2, my = (top + bottom) / 2;
+        for (const auto& [x, y] :
+             {std::pair{mx, top}, std::pair{mx, bottom}, std::pair{left, my}, std::pair{right, my}}) {
+            const mouse::Point p = mouse::to_page(x, y, w, h);
+            EXPECT_EQ(page[static_cast<std::size_t>(p.y * SCREEN_W + p.x)], 3) << "window " << x << "," << y;
+            mouse::target(440, by - 10, 493, by + 10, mouse::digit(3));
+            int n = -1;
+            EXPECT_EQ(mouse::key_at(p.x, p.y, Button::left, n), mouse::digit(3)) << "window " << x << "," << y;
+            mouse::clear();
+        }
+    }
 }
 
 TEST(MouseDoubleClick, TheSecondClickOfADoubleClickIsTold) {

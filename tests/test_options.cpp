@@ -19,6 +19,7 @@ struct Line {
     int scale;
     bool fullscreen, numbers;
     std::string error;  // for a refusal
+    bool square_pixels = false;
 };
 
 TEST(Options, TheCommandLine) {
@@ -38,6 +39,10 @@ TEST(Options, TheCommandLine) {
         {{"--fullscreen=1"}, Outcome::refused, 0, false, false, "unrecognised argument '--fullscreen=1'"},
         {{"-h"}, Outcome::refused, 0, false, false, "unrecognised argument '-h'"},
         {{"game.txt"}, Outcome::refused, 0, false, false, "unrecognised argument 'game.txt'"},
+        {{"--square-pixels"}, Outcome::play, 0, false, false, "", true},
+        {{"--square-pixels", "--scale", "2"}, Outcome::play, 2, false, false, "", true},
+        {{"--square-pixels=1"}, Outcome::refused, 0, false, false, "unrecognised argument '--square-pixels=1'"},
+        {{"--square"}, Outcome::refused, 0, false, false, "unrecognised argument '--square'"},
         {{"--lang"}, Outcome::refused, 0, false, false, "missing language after '--lang'"},
         {{"--lang", "de"}, Outcome::refused, 0, false, false, "the language must be ru or en, not 'de'"},
         {{"--lang=RU"}, Outcome::refused, 0, false, false, "the language must be ru or en, not 'RU'"},
@@ -55,6 +60,7 @@ TEST(Options, TheCommandLine) {
         EXPECT_EQ(s.scale, l.scale) << said;
         EXPECT_EQ(s.fullscreen, l.fullscreen) << said;
         EXPECT_EQ(s.numbers, l.numbers) << said;
+        EXPECT_EQ(s.square_pixels, l.square_pixels) << said;
     }
 }
 
@@ -62,6 +68,7 @@ struct Address {
     std::string_view query;
     int scale;
     bool numbers;
+    bool square_pixels = false;
 };
 
 TEST(Options, ThePagesAddressAsksInTheSameWords) {
@@ -78,11 +85,15 @@ TEST(Options, ThePagesAddressAsksInTheSameWords) {
         {"?%6Eumbers", 0, true},
         {"?help&version", 0, false},  // a page prints nothing and ends nothing
         {"?numbersx", 0, false},
+        {"?square-pixels", 0, false, true},
+        {"?numbers&square-pixels", 0, true, true},
+        {"?square-pixels=0", 0, false, true},  // a flag, whatever its value
     };
     for (const Address& a : addresses) {
         const options::Settings s = options::from_query(a.query);
         EXPECT_EQ(s.scale, a.scale) << a.query;
         EXPECT_EQ(s.numbers, a.numbers) << a.query;
+        EXPECT_EQ(s.square_pixels, a.square_pixels) << a.query;
         EXPECT_FALSE(s.fullscreen) << a.query;
     }
 }
@@ -90,7 +101,8 @@ TEST(Options, ThePagesAddressAsksInTheSameWords) {
 TEST(Options, TheHelpListsEveryOption) {
     const std::string help = options::help();
     EXPECT_EQ(help.rfind(options::usage(), 0), 0u);
-    for (const char* o : {"--scale N", "--fullscreen", "--numbers", "--lang ru|en", "--help", "--version"}) {
+    for (const char* o :
+         {"--scale N", "--fullscreen", "--numbers", "--square-pixels", "--lang ru|en", "--help", "--version"}) {
         EXPECT_NE(options::usage().find(o), std::string::npos) << o;
         EXPECT_NE(help.find(std::string("  ") + o), std::string::npos) << o;
     }

@@ -226,3 +226,228 @@ TEST(Present, FitTakesTheLargestWholeScaleAndCentresIt) {
     for (const Case& k : cases)
         EXPECT_EQ(present::fit(k.w, k.h), k.expected) << k.w << "x" << k.h;
 }
+
+// ---- the 4:3 picture -----------------------------------------------------------
+
+namespace {
+
+struct Target {
+    int w, h;
+    Rect area;
+};
+
+// Windows at 4:3, the default window on a 1920x1080 desktop with a panel,
+// and a full screen of another shape, with bars at the sides.
+const Target TARGETS[] = {
+    {640, 480, {0, 0, 640, 480}},     {1248, 936, {0, 0, 1248, 936}},     {1280, 960, {0, 0, 1280, 960}},
+    {1920, 1440, {0, 0, 1920, 1440}}, {2560, 1440, {320, 0, 1920, 1440}},
+};
+
+// The page drawn whole at 4:3 onto a fresh surface of that size.
+Canvas monitor_picture(const Page& p, int w, int h, int bytes = 4, Rect* out = nullptr) {
+    Canvas c(w, h, bytes);
+    present::Scaler scaler(w, h, present::Aspect::monitor);
+    const present::Colours colours = bytes == 4 || bytes == 3 ? EGA_PALETTE : distinct_colours(bytes);
+    const Rect r = scaler.draw(p.data(), present::WHOLE_PAGE, colours, c.surface());
+    if (out) *out = r;
+    return c;
+}
+
+// Each channel of v the same fraction of c's: c blended with black.
+bool faded(std::uint32_t v, std::uint32_t c) {
+    for (int shift : {0, 8, 16}) {
+        const int vi = v >> shift & 0xFF, ci = c >> shift & 0xFF;
+        if (vi > ci) return false;
+        for (int other : {0, 8, 16}) {
+            const int vj = v >> other & 0xFF, cj = c >> other & 0xFF;
+            if (std::abs(vi * cj - vj * ci) > 2 * (ci + cj)) return false;  // rounding's slack
+        }
+    }
+    return v >> 24 == 0;
+}
+
+}  // namespace
+
+TEST(PresentMonitor, AreaIsTheLargestFourByThreeCentred) {
+    for (const Target& t : TARGETS)
+        EXPECT_EQ(present::area(t.w, t.h, present::Aspect::monitor), t.area) << t.w << "x" << t.h;
+    struct Case {
+        int w, h;
+        Rect area;
+    };
+    const Case more[] = {
+        {1366, 768, {171, 0, 1024, 768}}, {1600, 1000, {134, 0, 1332, 999}},  // bars beside
+        {1280, 1024, {0, 32, 1280, 960}},                                     // above and below
+        {1301, 976, {0, 0, 1300, 975}},                                       // 4:3 exactly, one column of bar
+        {600, 400, {-20, -40, 640, 480}},                                     // too small: the middle
+        {0, 0, {-320, -240, 640, 480}},
+    };
+    for (const Case& k : more)
+        EXPECT_EQ(present::area(k.w, k.h, present::Aspect::monitor), k.area) << k.w << "x" << k.h;
+    // Square pixels: fit()'s block.
+    EXPECT_EQ(present::area(1500, 800, present::Aspect::square), (Rect{110, 50, 1280, 700}));
+    EXPECT_EQ(present::area(100, 60, present::Aspect::square), (Rect{-270, -145, 640, 350}));
+}
+
+TEST(PresentMonitor, WindowSizeFitsNinetyPercentOfTheDesktop) {
+    struct Case {
+        int scale, w, h;
+        present::Aspect aspect;
+        present::Size size;
+    };
+    using present::Aspect;
+    const Case cases[] = {
+        {0, 1920, 1040, Aspect::monitor, {1248, 936}},  // a full HD desktop with a panel
+        {0, 1920, 1080, Aspect::monitor, {1296, 972}},
+        {0, 1366, 768, Aspect::monitor, {920, 690}},
+        {0, 3840, 2160, Aspect::monitor, {2592, 1944}},
+        {0, 1600, 1000, Aspect::monitor, {1200, 900}},
+        {0, 3840, 1080, Aspect::monitor, {1296, 972}},  // the height decides
+        {0, 800, 600, Aspect::monitor, {720, 540}},
+        {0, 640, 480, Aspect::monitor, {640, 480}},  // never below 640 x 480
+        {0, 0, 0, Aspect::monitor, {640, 480}},
+        {0, 30000, 20000, Aspect::monitor, {5120, 3840}},
+        {2, 100, 100, Aspect::monitor, {1280, 960}},
+        {3, 0, 0, Aspect::monitor, {1920, 1440}},
+        {0, 1920, 1080, Aspect::square, {1280, 700}},
+        {3, 0, 0, Aspect::square, {1920, 1050}},
+        {0, 3840, 2160, Aspect::square, {3200, 1750}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(present::window_size(c.scale, c.w, c.h, c.aspect), c.size)
+            << "scale " << c.scale << " on " << c.w << "x" << c.h << (c.aspect == Aspect::square ? " square" : "");
+}
+
+TEST(PresentMonitor, ThePageFillsItsAreaAndLeavesTheBarsAlone) {
+    const Page p = busy_page();
+    for (const Target& t : TARGETS) {
+        SCOPED_TRACE(testing::Message() << t.w << "x" << t.h);
+        Rect out;
+        Canvas c = monitor_picture(p, t.w, t.h, 4, &out);
+        EXPECT_EQ(out, t.area);
+        int wrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const bool in = x >= t.area.x && x < t.area.x + t.area.w && y >= t.area.y && y < t.area.y + t.area.h;
+                wrong += c.untouched(x, y) == in;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(c.guards_intact());
+    }
+}
+
+// Lone pixels of colour on black, three apart: each shows as its colour
+// wherever a window pixel lies wholly within the page pixel, as its colour
+// faded on the rows and columns its edges cross, and nowhere else.
+TEST(PresentMonitor, APixelStaysWithinItsBlockBlendingOnlyOnItsEdges) {
+    const auto lone = [](int x, int y) { return (x % 3 == 0 && y % 3 == 0) || (x == 639 && y == 349); };
+    const Page p = page_of([&](int x, int y) { return lone(x, y) ? 1 + (x / 3 + 2 * (y / 3)) % 15 : 0; });
+    for (const Target& t : TARGETS) {
+        SCOPED_TRACE(testing::Message() << t.w << "x" << t.h);
+        Canvas c = monitor_picture(p, t.w, t.h);
+        const Rect a = t.area;
+        int wrong = 0, sharp = 0, blended = 0;
+        for (int y = 0; y < a.h; ++y)
+            for (int x = 0; x < a.w; ++x) {
+                // The page pixels this window pixel overlaps, and whether it
+                // lies wholly within one.
+                const int px0 = x * PAGE_W / a.w, px1 = ((x + 1) * PAGE_W - 1) / a.w;
+                const int py0 = y * PAGE_H / a.h, py1 = ((y + 1) * PAGE_H - 1) / a.h;
+                const std::uint32_t v = c.pixel(a.x + x, a.y + y);
+                int colour = 0;
+                for (int py = py0; py <= py1; ++py)
+                    for (int px = px0; px <= px1; ++px)
+                        if (p[py * PAGE_W + px] != 0) colour = p[py * PAGE_W + px];
+                if (px0 == px1 && py0 == py1) {
+                    wrong += v != EGA_PALETTE[colour];
+                    sharp += colour != 0;
+                } else {
+                    const bool ok = colour == 0 ? v == 0 : faded(v, EGA_PALETTE[colour]);
+                    wrong += !ok;
+                    blended += colour != 0 && v != EGA_PALETTE[colour] && v != 0;
+                }
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(blended, 0);
+        if (a.h > 480) {
+            EXPECT_GT(sharp, 0);
+        }
+    }
+}
+
+// Columns of colour, each its own: at a width of 640 x N every window pixel
+// is exactly its page column's colour; at 1248 the columns' edges blend.
+TEST(PresentMonitor, AtWidthsOf640TimesNNoColumnBlends) {
+    const Page p = page_of([](int x, int) { return 1 + x % 15; });
+    for (const Target& t : TARGETS) {
+        SCOPED_TRACE(testing::Message() << t.w << "x" << t.h);
+        Canvas c = monitor_picture(p, t.w, t.h);
+        int exact = 0;
+        for (int y = 0; y < t.area.h; y += 7)
+            for (int x = 0; x < t.area.w; ++x)
+                exact += c.pixel(t.area.x + x, t.area.y + y) == EGA_PALETTE[p[x * PAGE_W / t.area.w]];
+        const int all = t.area.w * ((t.area.h + 6) / 7);
+        if (t.area.w % PAGE_W == 0)
+            EXPECT_EQ(exact, all);
+        else
+            EXPECT_LT(exact, all);
+    }
+}
+
+// What changed, drawn over the old picture, gives the picture of the new
+// page, blended edges included, and nothing outside the rectangle returned
+// is written.
+TEST(PresentMonitor, TheChangedAreaRedrawsWhatTheWholePageWould) {
+    const Page before = busy_page();
+    const Rect changes[] = {{0, 0, 1, 1},     {639, 349, 1, 1}, {320, 175, 1, 1}, {40, 70, 231, 216},
+                            {639, 0, 1, 350}, {0, 200, 640, 1}, {5, 5, 3, 2}};
+    for (const Target& t : TARGETS)
+        for (const Rect& r : changes) {
+            SCOPED_TRACE(testing::Message()
+                         << t.w << "x" << t.h << ", " << r.w << "x" << r.h << " at " << r.x << "," << r.y);
+            Page after = before;
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x) after[y * PAGE_W + x] ^= 0x0F;
+            const Canvas old_picture = monitor_picture(before, t.w, t.h);
+            const Canvas new_picture = monitor_picture(after, t.w, t.h);
+            Canvas c = monitor_picture(before, t.w, t.h);
+            present::Scaler scaler(t.w, t.h, present::Aspect::monitor);
+            const Rect out =
+                scaler.draw(after.data(), present::changed(before.data(), after.data()), EGA_PALETTE, c.surface());
+            EXPECT_FALSE(out.empty());
+            int wrong = 0;
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x) {
+                    const bool in = x >= out.x && x < out.x + out.w && y >= out.y && y < out.y + out.h;
+                    const std::size_t at = static_cast<std::size_t>(y) * c.pitch + static_cast<std::size_t>(x) * 4;
+                    const std::uint8_t* got = c.origin() + at;
+                    wrong += std::memcmp(got, new_picture.memory.data() + (got - c.memory.data()), 4) != 0;
+                    if (!in) wrong += std::memcmp(got, old_picture.memory.data() + (got - c.memory.data()), 4) != 0;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+}
+
+// Three bytes a pixel blend as four do; one and two, whose bytes are no
+// colour channels, show one of the page's colours everywhere.
+TEST(PresentMonitor, EveryPixelSize) {
+    const Page p = busy_page();
+    const Canvas four = monitor_picture(p, 1248, 936, 4);
+    Canvas three = monitor_picture(p, 1248, 936, 3);
+    int wrong = 0;
+    for (int y = 0; y < 936; ++y)
+        for (int x = 0; x < 1248; ++x) wrong += three.pixel(x, y) != (const_cast<Canvas&>(four).pixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(three.guards_intact());
+    for (int bytes : {2, 1}) {
+        SCOPED_TRACE(bytes);
+        Canvas c = monitor_picture(p, 1248, 936, bytes);
+        const present::Colours colours = distinct_colours(bytes);
+        int foreign = 0;
+        for (int y = 0; y < 936; ++y)
+            for (int x = 0; x < 1248; ++x)
+                foreign += std::find(colours.begin(), colours.end(), c.pixel(x, y)) == colours.end();
+        EXPECT_EQ(foreign, 0);
+        EXPECT_TRUE(c.guards_intact());
+    }
+}

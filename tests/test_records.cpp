@@ -1,7 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -303,6 +309,166 @@ TEST_F(Records, RecordsFileThatIsAFolderIsLeftAlone) {
     EXPECT_TRUE(strays().empty());
     EXPECT_TRUE(text_at(320, 175, "Рекорды пока отсутствуют"_cp, 14));
 }
+
+// ---- other games, other programs, other users ------------------------------
+
+std::vector<std::string> names_of(const Bytes& b) {
+    std::vector<std::string> n;
+    for (int r = 0; r < 10; ++r) n.push_back(name_of(b, r));
+    return n;
+}
+
+TEST_F(Records, AWinEnteredByAnotherGameDuringTheNameEntryStays) {
+    put(table_bytes({{"Anna", 600}}));
+    // The other game writes its table when this player has typed the name.
+    script::on_key([this] {
+        if (script::keys_left() == 0) put(table_bytes({{"Boris", 800}, {"Anna", 600}}));
+    });
+    win(0, 6, "New");
+    script::on_key(nullptr);
+    EXPECT_EQ(scores_of(get()), (std::vector<int>{900, 800, 600, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(names_of(get()), (std::vector<std::string>{"New", "Boris", "Anna", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(told, 0);
+}
+
+// Another game that holds the table's lock, as a game does from its fresh
+// read to its replace: the lock file beside the table, locked with flock,
+// and removed before it is let go.
+struct OtherGame {
+    fs::path lock;
+    int fd;
+
+    explicit OtherGame(const fs::path& table) : lock(table.string() + ".lock") {
+        fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::flock(fd, LOCK_EX), 0);
+    }
+    ~OtherGame() { done(); }
+    void done() {
+        if (fd < 0) return;
+        ::unlink(lock.c_str());
+        ::close(fd);
+        fd = -1;
+    }
+};
+
+TEST_F(Records, AWinWaitsForAnotherGameThatIsWritingTheTable) {
+    put(table_bytes({{"Anna", 600}}));
+    OtherGame other(file);
+    std::atomic<bool> typed{false};
+    std::thread writer([&] {
+        while (!typed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Long enough for a game that does not wait to have read the old
+        // table; then the other game's table goes in whole, as it writes it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const Bytes b = table_bytes({{"Boris", 800}, {"Anna", 600}});
+        std::ofstream(dir / "other.tmp", std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        fs::rename(dir / "other.tmp", file);
+        other.done();
+    });
+    script::on_key([&] {
+        if (script::keys_left() == 0) typed = true;
+    });
+    win(0, 6, "New");
+    typed = true;
+    writer.join();
+    script::on_key(nullptr);
+    EXPECT_EQ(names_of(get()), (std::vector<std::string>{"New", "Boris", "Anna", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(told, 0);
+    EXPECT_TRUE(strays().empty());
+}
+
+TEST_F(Records, ATableWhoseLockIsNeverLetGoIsKeptAndTheWinIsTold) {
+    const Bytes old = table_bytes({{"Anna", 600}});
+    put(old);
+    const OtherGame hung(file);
+    win(0, 6, "New");
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(get(), old);
+    EXPECT_TRUE(text_at(150, 30, "Anna", 12));
+}
+
+// The POSIX side of a table that another program holds: one that may not
+// be read. Counted as missing, it was written over by the next win.
+TEST_F(Records, ATableThatCannotBeReadIsSaidSoAndNeverWrittenOver) {
+    const Bytes old = table_bytes({{"Anna", 600}, {"Boris", 500}});
+    put(old);
+    fs::permissions(file, fs::perms::owner_write);
+    ASSERT_EQ(::chown(dir.c_str(), support::player(), static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(::chown(file.c_str(), support::player(), static_cast<gid_t>(-1)), 0);
+    const bool checked = support::as_player([this] {
+        setcolor(9);
+        printrecords();
+        EXPECT_TRUE(text_at(320, 175, "Рекорды не читаются!"_cp, 9));
+        EXPECT_EQ(lit_pixels(), glyph_bits("Рекорды не читаются!"_cp));
+        win(0, 6, "New");
+        EXPECT_EQ(told, 1);
+        EXPECT_TRUE(text_at(320, 175, "Рекорды не читаются!"_cp, 14));
+    });
+    EXPECT_TRUE(checked) << "the checks above, made as the player";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(get(), old);
+    EXPECT_TRUE(strays().empty());
+}
+
+// A link planted as records.txt in a folder that every user may write to:
+// where the kernel does not guard such links (protected_symlinks off, the
+// BSDs, macOS), following it would write the table over whatever file of
+// the player's it names.
+struct Planted {
+    const char* what;
+    uid_t link_owner;    // 0 root; PLAYER and OTHER_USER stand for those users
+    uid_t folder_owner;  // of the folder the link lies in
+    bool shared;         // that folder is sticky and everyone's to write
+    bool followed;
+};
+
+void PrintTo(const Planted& c, std::ostream* os) { *os << c.what; }
+
+class RecordsPlantedLink : public Records, public testing::WithParamInterface<Planted> {};
+
+uid_t as_user(uid_t u) { return u == support::PLAYER ? support::player() : u; }
+
+TEST_P(RecordsPlantedLink, IsFollowedOnlyWhereNoOtherUserCouldHavePlantedIt) {
+    const Planted& c = GetParam();
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+    const fs::path shared = dir / "shared", mine = dir / "mine", victim = mine / "notes.txt";
+    fs::create_directories(shared);
+    fs::create_directories(mine);
+    support::write_file(victim, "the player's own notes\n");
+    for (const fs::path& p : {dir, mine, victim})
+        ASSERT_EQ(::chown(p.c_str(), support::player(), support::player()), 0);
+    ASSERT_EQ(::chown(shared.c_str(), as_user(c.folder_owner), as_user(c.folder_owner)), 0);
+    fs::permissions(shared, c.shared ? fs::perms(01777) : fs::perms(0755));
+    fs::create_symlink(victim, shared / "records.txt");
+    ASSERT_EQ(::lchown((shared / "records.txt").c_str(), as_user(c.link_owner), as_user(c.link_owner)), 0);
+    use_drive_a(shared);
+
+    const bool checked = support::as_player([&] {
+        win(0, 6, "New");
+        EXPECT_EQ(told, c.followed ? 0 : 1);
+    });
+    EXPECT_TRUE(checked) << "the checks above, made as the player";
+    EXPECT_TRUE(fs::is_symlink(shared / "records.txt"));
+    if (c.followed) {
+        EXPECT_EQ(fs::file_size(victim), 170u);
+    } else {
+        EXPECT_EQ(support::read_file(victim), "the player's own notes\n");
+    }
+    for (const auto& e : fs::directory_iterator(shared))
+        EXPECT_EQ(e.path().filename(), "records.txt") << "nothing else is left in the shared folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, RecordsPlantedLink,
+    testing::Values(Planted{"another_users_in_a_shared_folder", support::OTHER_USER, 0, true, false},
+                    Planted{"the_players_own_in_a_shared_folder", support::PLAYER, 0, true, true},
+                    Planted{"roots_in_a_shared_folder", 0, 0, true, true},
+                    Planted{"the_folder_owners_in_a_shared_folder", support::OTHER_USER, support::OTHER_USER, true,
+                            true},
+                    Planted{"another_users_in_the_players_folder", support::OTHER_USER, support::PLAYER, false, true}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // ---- the screens ----------------------------------------------------------
 

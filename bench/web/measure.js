@@ -1,6 +1,7 @@
 // Figures of the page in headless Chromium, served gzip-compressed from
 // 127.0.0.1: what it transfers, the time from navigation to the first frame
-// on the canvas, and the CPU of the main menu (every Chromium process).
+// on the canvas, and the CPU of the main menu (every Chromium process), at
+// 4:3 and in square pixels.
 //   node measure.js BUILD_WEB_DIR SECONDS
 "use strict";
 
@@ -58,16 +59,24 @@ async function main() {
   times.sort((a, b) => a - b);
   console.log(`Navigation to the first frame on the canvas: ${times[4].toFixed(1)} ms (median of 9; ${times[0].toFixed(1)} to ${times[8].toFixed(1)})`);
 
+  // The 4:3 picture and square pixels in turns, A B A B, in one browser.
   const page = await browser.newPage();
   await page.setViewport({ width: 1400, height: 800 });
-  await page.goto(site.url);
-  await sleep(1000);
   const hz = 100;  // USER_HZ on Linux
-  const t0 = treeTicks(browser.process().pid);
-  await sleep(SECONDS * 1000);
-  const t1 = treeTicks(browser.process().pid);
-  console.log(`Main menu at 30 fps in a 1400x800 window (scale 2), CPU of a core, all Chromium processes: ` +
-    `${((100 * (t1 - t0)) / hz / SECONDS).toFixed(1)} % (over ${SECONDS} s)`);
+  const cpu = { "": [], "?square-pixels": [] };
+  for (let round = 0; round < 2; ++round)
+    for (const query of Object.keys(cpu)) {
+      await page.goto(site.url + query);
+      await sleep(1000);
+      const t0 = treeTicks(browser.process().pid);
+      await sleep((SECONDS * 1000) / 2);
+      const t1 = treeTicks(browser.process().pid);
+      cpu[query].push((100 * (t1 - t0)) / hz / (SECONDS / 2));
+    }
+  const mean = (v) => (v.reduce((a, b) => a + b, 0) / v.length).toFixed(1);
+  console.log(`Main menu at 30 fps in a 1400x800 window, CPU of a core, all Chromium processes (over ${SECONDS} s each):`);
+  console.log(`  the 4:3 picture (1064x798, canvas 1280x1050): ${mean(cpu[""])} %`);
+  console.log(`  ?square-pixels (scale 2, 1280x700):           ${mean(cpu["?square-pixels"])} %`);
   await browser.close();
   site.close();
 }

@@ -12,7 +12,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
+#include "platform/dosfiles.h"
 #include "platform/os/os.h"
 
 namespace fs = std::filesystem;
@@ -44,16 +46,56 @@ void sync_folder_of(const fs::path& target) {
     }
 }
 
+// In a folder that every user may write to and only an entry's owner may
+// remove from (sticky, as /tmp), a link may have been planted by another
+// user to have the player's game write through it. There a link is
+// followed only when the player, root or the folder's owner made it, as
+// Linux's protected_symlinks allows; elsewhere always.
+bool may_follow(const fs::path& link, const struct stat& st) {
+    const std::string dir = link.parent_path().native();
+    struct stat d {};
+    if (::stat(dir.empty() ? "." : dir.c_str(), &d) != 0) return false;
+    if (!(d.st_mode & S_ISVTX) || !(d.st_mode & S_IWOTH)) return true;
+    return st.st_uid == ::geteuid() || st.st_uid == 0 || st.st_uid == d.st_uid;
+}
+
+// Every link on the way from `path` to the file it names, hop by hop.
+bool links_may_be_followed(const fs::path& path) {
+    fs::path p = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        if (!may_follow(p, st)) return false;
+        std::error_code ec;
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec) return false;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return false;  // a loop
+}
+
 }  // namespace
 
-int open_plain(const fs::path& p, std::uintmax_t* size) {
+int open_plain(const fs::path& p, std::uintmax_t* size, bool& unreadable) {
+    // Nothing of that name, or no folder on the way to it: missing. Anything
+    // else that stops the reading is no proof that the file is not there.
+    const auto failed = [&unreadable] {
+        unreadable = errno != ENOENT && errno != ENOTDIR;
+        return -1;
+    };
+    unreadable = false;
+    if (!links_may_be_followed(p)) {
+        unreadable = true;
+        return -1;
+    }
     // Looked at before it is opened, for opening a device can do things of
     // its own; and again once open, for what may have been put there since.
     // Opening does not wait: a pipe would, until someone writes into it.
     struct stat st {};
-    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    if (::stat(p.c_str(), &st) != 0) return failed();
+    if (!S_ISREG(st.st_mode)) return -1;
     const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0) return failed();
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return -1;
@@ -71,6 +113,7 @@ unsigned new_file_mode() {
 bool replace_target(const fs::path& path, fs::path& target, unsigned& mode) {
     target = path;
     mode = 0;
+    if (!links_may_be_followed(path)) return false;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         mode = new_file_mode();
@@ -157,4 +200,47 @@ void remove_if_abandoned(const fs::path& path) {
     ::close(fd);
 }
 
+std::intptr_t lock_file(const fs::path& lock, bool& busy) {
+    busy = false;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        // Opened as it is, else made: in a shared folder the kernel may
+        // refuse to create over another user's file, but not to open it.
+        int fd = ::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT)
+            fd = ::open(lock.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        static_cast<mode_t>(new_file_mode()));
+        if (fd < 0) {
+            if (errno == EEXIST || errno == ENOENT) continue;  // made or let go meanwhile
+            return -1;
+        }
+        struct stat held {};
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            return -1;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            // Where the folder has no locks, no game can lock the file, and
+            // each goes on as games did before there were locks.
+            if (errno != EWOULDBLOCK) return fd;
+            ::close(fd);
+            busy = true;
+            return -1;
+        }
+        // The holder before removed the lock file before it let go: a lock
+        // on a file that has lost its name holds nothing.
+        struct stat named {};
+        if (::lstat(lock.c_str(), &named) == 0 && same_file(held, named)) return fd;
+        ::close(fd);
+    }
+    return -1;
+}
+
+void unlock_file(std::intptr_t handle, const fs::path& lock) {
+    // Removed while still held, so no one locks it after it is gone.
+    ::unlink(lock.c_str());
+    ::close(static_cast<int>(handle));
+}
+
 }  // namespace os
+
+std::string_view line_end() { return "\n"; }

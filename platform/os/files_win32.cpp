@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <random>
 
+#include "platform/dosfiles.h"
 #include "platform/os/os.h"
 #include "platform/os/win32.h"
 
@@ -30,12 +31,22 @@ bool flush_and_close(int fd) {
 
 }  // namespace
 
-int open_plain(const fs::path& p, std::uintmax_t* size) {
+int open_plain(const fs::path& p, std::uintmax_t* size, bool& unreadable) {
+    unreadable = false;
     // Only a file on a disk: CON, NUL, AUX and PRN are devices in any folder,
     // whatever their extension.
     const HANDLE h = CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return -1;
+    if (h == INVALID_HANDLE_VALUE) {
+        // Nothing of that name, or a folder (which opens only as one): missing.
+        // A file that another program holds open without sharing, or that
+        // may not be read, is there all the same.
+        const DWORD e = GetLastError();
+        const DWORD a = GetFileAttributesW(p.c_str());
+        unreadable = e != ERROR_FILE_NOT_FOUND && e != ERROR_PATH_NOT_FOUND && e != ERROR_INVALID_NAME &&
+                     !(a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY));
+        return -1;
+    }
     BY_HANDLE_FILE_INFORMATION info{};
     const bool plain = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
                        !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -105,4 +116,25 @@ void remove_if_abandoned(const fs::path& path) {
         DeleteFileW(path.c_str());
 }
 
+std::intptr_t lock_file(const fs::path& lock, bool& busy) {
+    // Held by opening it without sharing; it goes when its holder closes it
+    // or dies. A link of that name is taken for the file, never followed.
+    const HANDLE h =
+        CreateFileW(lock.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        busy = false;
+        return reinterpret_cast<std::intptr_t>(h);
+    }
+    // Another game holds it, or the last one's is still going away.
+    const DWORD e = GetLastError();
+    busy = e == ERROR_SHARING_VIOLATION || e == ERROR_ACCESS_DENIED || e == ERROR_LOCK_VIOLATION;
+    return -1;
+}
+
+void unlock_file(std::intptr_t handle, const fs::path&) { CloseHandle(reinterpret_cast<HANDLE>(handle)); }
+
 }  // namespace os
+
+// Text mode's line end, as on DOS.
+std::string_view line_end() { return "\r\n"; }

@@ -4,7 +4,8 @@
 //                   folder, the data folder (and fs_path, path_string,
 //                   program_folder and survive_file_size_limit of dosfiles.h)
 //   files_*.cpp     reading only a plain file, replacing a file whole, the
-//                   temporary files and their locks
+//                   temporary files and their locks, the lock files (and
+//                   line_end of dosfiles.h)
 //   terminal_*.cpp  the console before graphics is up (and use_parent_console
 //                   of console.h)
 // The POSIX files serve Linux, the BSDs, macOS and the browser; the win32
@@ -38,8 +39,9 @@ std::string user_data_folder();
 
 // Opens `path` for reading, but only a plain file on a disk, without ever
 // waiting (a pipe would, until someone writes into it). A file descriptor,
-// or -1; `size`, when given, is the file's length.
-int open_plain(const std::filesystem::path& path, std::uintmax_t* size);
+// or -1; `size`, when given, is the file's length. On -1 `unreadable` says
+// that something is there that could not be read, not that nothing is.
+int open_plain(const std::filesystem::path& path, std::uintmax_t* size, bool& unreadable);
 
 // The permissions of a new file, as a plain fopen would create it.
 unsigned new_file_mode();
@@ -68,6 +70,12 @@ bool put_new(int fd, const std::filesystem::path& tmp, const std::filesystem::pa
 
 // Removes the temporary file at `path` when no running game holds it.
 void remove_if_abandoned(const std::filesystem::path& path);
+
+// Takes the lock file `lock`, made where it is missing and gone once let
+// go, without waiting: a handle, or -1, with `busy` set when another game
+// holds it. A holder that dies lets go of it, however it dies.
+std::intptr_t lock_file(const std::filesystem::path& lock, bool& busy);
+void unlock_file(std::intptr_t handle, const std::filesystem::path& lock);
 
 // ---- the terminal ---------------------------------------------------------------
 

@@ -69,7 +69,8 @@ void fail_storage();
 // The speaker's changes so far; the last one runs until now.
 std::vector<Tone> tones();
 
-// Writes 640x350 colour indices as an RGB PNG. False on an I/O error.
-bool write_png(const std::uint8_t* indices, const std::string& path);
+// Writes 640x350 colour indices as an RGB PNG of w x h, the page as a
+// window of that size shows it in the 4:3 picture. False on an I/O error.
+bool write_picture(const std::uint8_t* indices, int w, int h, const std::string& path);
 
 }  // namespace script

@@ -9,6 +9,7 @@
 
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/graphics.h"
 #include "platform/options.h"
 #include "platform/os/os.h"
 #include "platform/present.h"
@@ -83,6 +84,7 @@ void configure(int argc, char** argv) {
     use_parent_console();
     settings = options::from_command_line(argc, argv, os::system_language());
     ball_numbers = settings.numbers;
+    ega::set_aspect(settings.square_pixels ? present::Aspect::square : present::Aspect::monitor);
 }
 
 bool open(std::string& reason) {
@@ -108,14 +110,12 @@ bool open(std::string& reason) {
     }
     use_native_framebuffer(driver);
     const Uint32 flags = settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    int scale = settings.scale;
-    if (scale == 0) {
-        // The window opens centred on the first display.
-        SDL_Rect usable{};
-        scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? present::default_scale(usable.w, usable.h) : 2;
-    }
-    sdl.window.reset(SDL_CreateWindow(tr(Text::window_title), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      present::PAGE_W * scale, present::PAGE_H * scale, flags));
+    // The window opens centred on the first display.
+    SDL_Rect usable{};
+    const int scale = settings.scale == 0 && SDL_GetDisplayUsableBounds(0, &usable) != 0 ? 2 : settings.scale;
+    const present::Size size = present::window_size(scale, usable.w, usable.h, ega::aspect());
+    sdl.window.reset(SDL_CreateWindow(tr(Text::window_title), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                                      size.h, flags));
     if (!sdl.window) {
         reason = sdl_failure("no window");
         sdl.close();

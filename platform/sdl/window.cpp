@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/backend.h"
+#include "platform/graphics.h"
 #include "platform/palette.h"
 #include "platform/present.h"
 #include "platform/sdl/internal.h"
@@ -56,6 +57,11 @@ void paint(present::Rect area) {
     if (!sdl.window || !have_shown) return;
     SDL_Surface* s = SDL_GetWindowSurface(sdl.window.get());
     if (!s) return;  // e.g. minimised to nothing; an expose will follow
+    static present::Scaler scaler;
+    if (!scaler.made_for(s->w, s->h, ega::aspect())) {
+        scaler = present::Scaler(s->w, s->h, ega::aspect());  // the maps for this size, once
+        surface_stale = true;
+    }
     const bool whole = surface_stale;
     if (whole) area = present::WHOLE_PAGE;
     if (area.empty()) return;
@@ -70,8 +76,7 @@ void paint(present::Rect area) {
     }
     const present::Surface target{static_cast<std::uint8_t*>(s->pixels), s->pitch, s->w, s->h,
                                   s->format->BytesPerPixel};
-    const present::Rect out =
-        present::draw(shown.data(), area, colours, present::fit(s->w, s->h), target);
+    const present::Rect out = scaler.draw(shown.data(), area, colours, target);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     int ok;
     if (whole) {

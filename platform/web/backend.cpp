@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/graphics.h"
 #include "platform/options.h"
 #include "platform/texts.h"
 #include "platform/web/internal.h"
@@ -69,6 +70,7 @@ void configure(int, char**) {
     ball_numbers = settings.numbers;
     language = lang_chosen(settings.lang, browser_language());
     js_language(language == Lang::en ? "en" : "ru");
+    ega::set_aspect(settings.square_pixels ? present::Aspect::square : present::Aspect::monitor);
     mount_files();
     listen_to_keys();
     listen_to_pointer();

@@ -1,6 +1,9 @@
-// The canvas: 640x350 pixels that the page scales by whole numbers (its
-// own script, platform/web/index.html, fits it to the window); only what
-// changed is put on it. And the full-screen switch.
+// The canvas: only what changed is put on it. With square pixels it holds
+// the page's 640x350 pixels, which the page's own script
+// (platform/web/index.html) scales by whole numbers. At 4:3 the page goes
+// to a canvas of its own first, and the one shown holds it at the whole
+// scales the script chose, drawn block by block, for the browser to scale
+// linearly down to the 4:3 area. And the full-screen switch.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -21,22 +24,44 @@ using present::PAGE_H;
 using present::PAGE_W;
 
 // clang-format off
-EM_JS(int, js_canvas_open, (), {
+EM_JS(int, js_canvas_open, (int monitor), {
+    if (Module['razCanvas']) return 1;
     var canvas = Module['canvas'];
     var ctx = canvas && canvas.getContext('2d', {alpha: false});
     if (!ctx) return 0;
-    canvas.width = 640;
-    canvas.height = 350;
+    if (monitor) {
+        var page = document.createElement('canvas');
+        page.width = 640;
+        page.height = 350;
+        Module['razPage'] = page.getContext('2d', {alpha: false});
+        // The whole page again, once the canvas has new scales (index.html).
+        Module['razRepaint'] = function() {
+            ctx.imageSmoothingEnabled = false;
+            ctx.drawImage(page, 0, 0, 640, 350, 0, 0, canvas.width, canvas.height);
+        };
+    } else {
+        canvas.width = 640;
+        canvas.height = 350;
+    }
+    canvas.dataset.aspect = monitor ? 'monitor' : 'square';
     Module['razCanvas'] = ctx;
+    if (window.razFit) window.razFit();
     return 1;
 });
 
 // The pixels stay in the program's memory; the image is a view of them.
 EM_JS(void, js_put, (const void* rgba, int x, int y, int w, int h), {
-    var ctx = Module['razCanvas'];
+    var ctx = Module['razCanvas'], page = Module['razPage'];
     if (!Module['razImage'])
         Module['razImage'] = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 350 * 4), 640, 350);
-    ctx.putImageData(Module['razImage'], 0, 0, x, y, w, h);
+    if (page) {
+        page.putImageData(Module['razImage'], 0, 0, x, y, w, h);
+        var sx = ctx.canvas.width / 640, sy = ctx.canvas.height / 350;
+        ctx.imageSmoothingEnabled = false;  // whole blocks; the browser's scaling blends
+        ctx.drawImage(page.canvas, x, y, w, h, x * sx, y * sy, w * sx, h * sy);
+    } else {
+        ctx.putImageData(Module['razImage'], 0, 0, x, y, w, h);
+    }
     // When the page first showed the game: the test and the benchmark read it.
     if (Module['firstFrameAt'] === undefined) Module['firstFrameAt'] = performance.now();
 });
@@ -78,7 +103,7 @@ const present::Colours colours = canvas_colours();
 
 namespace web_backend {
 
-bool canvas_open() { return js_canvas_open() != 0; }
+bool canvas_open() { return js_canvas_open(ega::aspect() == present::Aspect::monitor) != 0; }
 
 void paint(const std::uint8_t* indices, bool whole) {
     const present::Rect area =

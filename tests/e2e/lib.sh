@@ -29,13 +29,14 @@ stop_all() {
 }
 
 # An X server on a free display (sets DISPLAY and XVFB_PID), with the
-# keyboard layouts the game's texts need and no autorepeat.
+# keyboard layouts the game's texts need and no autorepeat; its screen is
+# XVFB_SCREEN, 1600x1000x24 unless set.
 start_xserver() {
     command -v Xvfb >/dev/null || { fail "Xvfb is not installed"; return 1; }
     local n
     for n in $(seq $((100 + RANDOM % 100)) 400); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 "${XVFB_SCREEN:-1600x1000x24}" -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
         XVFB_PID=$!
         for _ in $(seq 100); do
             xdpyinfo -display ":$n" >/dev/null 2>&1 && break
@@ -56,11 +57,13 @@ start_xserver() {
     return 1
 }
 
-# Sets GAME_PID and WID; GAME_ARGS, when set, replace --scale 1. The game's
-# output goes to $WORK/game.out and game.err.
+# Sets GAME_PID and WID; GAME_ARGS, when set, replace --scale 1. The pages
+# are read pixel for pixel, so the game shows them in square pixels; PIXELS
+# set to "" shows the default 4:3 picture instead. The game's output goes
+# to $WORK/game.out and game.err.
 start_game() {
     # shellcheck disable=SC2086
-    "${GAME[@]}" ${GAME_ARGS---scale 1} >"$WORK/game.out" 2>"$WORK/game.err" &
+    "${GAME[@]}" ${GAME_ARGS---scale 1} ${PIXELS---square-pixels} >"$WORK/game.out" 2>"$WORK/game.err" &
     GAME_PID=$!
     WID=""
     for _ in $(seq 1000); do

@@ -2,10 +2,10 @@
 # The real game in a real X server (Xvfb): the command line, the start-up
 # failure without a display, the main screen's pixels, the menu keys and the
 # way out; the speaker; a game played, saved, loaded; a game played with the
-# mouse; the window's default size; the pointer hidden in full screen; the
-# help page; the language, from LANG and from --lang; the game under Wayland
-# (weston on that X server); Alt+Enter with no window manager and under one
-# (openbox).
+# mouse; the window's default size; the 4:3 picture shown by default; the
+# pointer hidden in full screen; the help page; the language, from LANG and
+# from --lang; the game under Wayland (weston on that X server); Alt+Enter
+# with no window manager and under one (openbox).
 #   run.sh path/to/razgadka
 set -u
 
@@ -170,16 +170,51 @@ board --row 0:1234 --counter 2 || FAILED=1
 last_key q
 ends_with_1 "q after a game played with the mouse"
 
+# The window's size once it is W x H, or as it is after 2 s.
+geometry_once() {  # geometry_once W H
+    local g=""
+    for _ in $(seq 100); do
+        g=$(xdotool getwindowgeometry --shell "$WID" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' ')
+        [ "$g" = "WIDTH=$1 HEIGHT=$2 " ] && break
+        sleep 0.02
+    done
+    echo "$g"
+}
+
 echo "-- no --scale: the window on a 1600x1000 screen is 1280x700 (scale 2)"
 GAME_ARGS="" start_game
-geometry=""
-for _ in $(seq 100); do
-    geometry=$(xdotool getwindowgeometry --shell "$WID" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' ')
-    [ "$geometry" = "WIDTH=1280 HEIGHT=700 " ] && break
-    sleep 0.02
-done
+geometry=$(geometry_once 1280 700)
 check "the default window is 1280x700 (got $geometry)" [ "$geometry" = "WIDTH=1280 HEIGHT=700 " ]
 last_key Escape
+kill "$GAME_PID"
+wait "$GAME_PID" 2>/dev/null
+GAME_PID=""
+
+# ---- the 4:3 picture, the default ----
+echo "-- by default: the largest 4:3 window within 90 % of the 1600x1000 screen, 1200x900"
+xdotool mousemove 0 0  # off the window, which would take the pointer's place as a hover
+GAME_ARGS="" PIXELS="" start_game
+geometry=$(geometry_once 1200 900)
+check "the default window is 1200x900 (got $geometry)" [ "$geometry" = "WIDTH=1200 HEIGHT=900 " ]
+aspect() { "$PY" "$HERE/aspect.py" "$WID" "$@"; }
+aspect main || FAILED=1
+echo "-- a game: the balls as tall as wide; a click on the top edge of palette ball 3 puts it"
+keys Return 1
+aspect board || FAILED=1
+edge=$(aspect edge 3)
+if [ -n "$edge" ]; then
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$WID" $edge click 1
+    aspect ball 194 320 3 || FAILED=1
+else
+    fail "palette ball 3 is found in the window"
+fi
+last_key q
+ends_with_1 "q in a game at 4:3"
+GAME_ARGS="--scale 2" PIXELS="" start_game
+geometry=$(geometry_once 1280 960)
+check "--scale 2 gives 1280x960 (got $geometry)" [ "$geometry" = "WIDTH=1280 HEIGHT=960 " ]
+aspect main || FAILED=1
 kill "$GAME_PID"
 wait "$GAME_PID" 2>/dev/null
 GAME_PID=""
@@ -277,7 +312,7 @@ if command -v weston >/dev/null; then
         fail "weston starts"
         cat "$WORK/weston.log"
     else
-        WAYLAND_DISPLAY=razgadka-e2e SDL_VIDEODRIVER=wayland "$BIN" --scale 1 >"$WORK/game.out" 2>&1 &
+        WAYLAND_DISPLAY=razgadka-e2e SDL_VIDEODRIVER=wayland "$BIN" --scale 1 --square-pixels >"$WORK/game.out" 2>&1 &
         GAME_PID=$!
         "$PY" "$HERE/shown.py" "$OUTPUT" 10 || FAILED=1
         kill "$GAME_PID"
@@ -288,7 +323,7 @@ if command -v weston >/dev/null; then
         # did not start, not a window black for ever.
         echo "-- under Wayland with no window surface: the graphics error"
         WAYLAND_DISPLAY=razgadka-e2e SDL_VIDEODRIVER=wayland SDL_FRAMEBUFFER_ACCELERATION=0 \
-            timeout 20 "$BIN" --scale 1 </dev/null >"$WORK/out" 2>"$WORK/err"
+            timeout 20 "$BIN" --scale 1 --square-pixels </dev/null >"$WORK/out" 2>"$WORK/err"
         status=$?
         check "no window surface: exit status 1" [ "$status" -eq 1 ]
         check "no window surface: 'Graphics error: <reason>' on a line of its own" \
@@ -323,6 +358,12 @@ if command -v openbox >/dev/null; then
     screen 5
     last_key Return
     ends_with_1 "Enter on 'Выход' after full screen and back"
+    echo "-- full screen by default: the largest 4:3 area, black bars at the sides"
+    GAME_ARGS="--fullscreen" PIXELS="" start_game
+    "$PY" "$HERE/aspect.py" "$WID" bars 1600 1000 10 || FAILED=1
+    kill "$GAME_PID"
+    wait "$GAME_PID" 2>/dev/null
+    GAME_PID=""
     echo "-- the pointer in full screen: hidden after 2 s still, shown on a move"
     GAME_ARGS="--scale 1 --fullscreen" start_game
     xdotool mousemove --window "$WID" 320 175

@@ -1,10 +1,11 @@
 """A saved game as the game writes it, and the markers a guess earns.
 
-    savedgame.py FILE GUESS
+    savedgame.py FILE GUESS [crlf]
 
 checks the file of a game at difficulty 1 saved right after its first row,
-GUESS (such as 1234), was scored: the exact text, every field, and the
-markers of row 0 worked out here from the secret in the file. Prints PASS or
+GUESS (such as 1234), was scored: the exact text (its lines ending in LF,
+or with crlf in CR LF, as on Windows), every field, and the markers of row
+0 worked out here from the secret in the file. Prints PASS or
 FAIL for each check; the exit status says whether all passed.
 """
 
@@ -49,7 +50,7 @@ def marker_row(secret, guess):
     return [EXACT] * exact + [COLOUR] * colour + [EMPTY] * (PLACES - exact - colour)
 
 
-def checks(path, guess):
+def checks(path, guess, eol=b"\n"):
     out = []
 
     def check(name, ok, detail=""):
@@ -60,7 +61,8 @@ def checks(path, guess):
     except (OSError, ValueError) as e:
         check(f"{path} reads as 196 numbers", False, str(e))
         return out
-    check("the file is 196 lines of '%d\\n'", data == b"".join(b"%d\n" % v for v in values))
+    ends = "CR LF" if eol == b"\r\n" else "LF"
+    check(f"the file is 196 lines of a number and {ends}", data == b"".join(b"%d" % v + eol for v in values))
     dif = s["dif"]
     check("dif 4 (difficulty 1), hod 1, fl 0, soun 1",
           (dif, s["hod"], s["fl"], s["soun"]) == (4, 1, 0, 1),
@@ -87,7 +89,8 @@ def checks(path, guess):
 
 def main():
     guess = [int(c) for c in sys.argv[2]]
-    results = checks(sys.argv[1], guess)
+    eol = b"\r\n" if sys.argv[3:] == ["crlf"] else b"\n"
+    results = checks(sys.argv[1], guess, eol)
     for name, ok, detail in results:
         print(f"{'PASS' if ok else 'FAIL'}: {name}" + ("" if ok or not detail else f" ({detail})"))
     sys.exit(0 if all(ok for _, ok, _ in results) else 1)

@@ -5,13 +5,19 @@
 # a real X server (Xvfb) by a user named Вася: the start-up failure without a
 # display, the main screen's pixels, help.txt copied into %APPDATA%\razgadka,
 # the speaker, a row played and scored, the game saved twice under one name
-# (the second replacing the first) and loaded back, q ending with status 1;
-# all of it on a Windows that speaks Russian. On one that speaks English, the
+# (the second replacing the first, its lines ending in CR LF) and loaded
+# back, q ending with status 1. Then, while HOLD (a program of the test's)
+# holds a file open without sharing, as another program may: the records
+# table is said to be unreadable, a win is told it could not be entered and
+# the table is kept; a win scored while it is held and entered once it is
+# let go keeps the old records; a saved game held so is no missing one. All
+# of it on a Windows that speaks Russian. On one that speaks English, the
 # game in English.
-#   wine.sh path/to/razgadka-VERSION-win64.zip
+#   wine.sh path/to/razgadka-VERSION-win64.zip path/to/hold.exe
 set -u
 
-ZIP=$(realpath "${1:?usage: wine.sh path/to/razgadka-VERSION-win64.zip}")
+ZIP=$(realpath "${1:?usage: wine.sh path/to/razgadka-VERSION-win64.zip path/to/hold.exe}")
+HOLD=$(realpath "${2:?usage: wine.sh path/to/razgadka-VERSION-win64.zip path/to/hold.exe}")
 HERE=$(dirname "$(realpath "$0")")
 SOURCE=$(realpath "$HERE/../..")
 WORK=$(mktemp -d)
@@ -117,7 +123,7 @@ ends_with_1 "q in a game"
 play_first_row
 save_game game
 check "the game is saved as game.txt in its working folder, nothing else there" [ "$(ls -A)" = game.txt ]
-"$PY" "$HERE/savedgame.py" game.txt 1234 || FAILED=1
+"$PY" "$HERE/savedgame.py" game.txt 1234 crlf || FAILED=1
 cp game.txt "$WORK/first.txt"
 
 echo "-- the same row again, then saved again under the same name"
@@ -157,6 +163,95 @@ keys g a m e Return
 board --saved game.txt --hint "Введите комбинацию" --counter 1 --menu-black || FAILED=1
 last_key q
 ends_with_1 "q in the loaded game"
+
+# ---- files that another program holds ----
+# hold_start FOLDER FILE: FILE in FOLDER held open without sharing until
+# hold_stop.
+hold_start() {
+    rm -f "$WORK/hold.out" "$WORK/hold.done"
+    (cd "$1" && exec wine "$HOLD" "$2" "$(winepath -w "$WORK/hold.done" 2>/dev/null)" >"$WORK/hold.out" 2>&1) &
+    HOLD_PID=$!
+    for _ in $(seq 500); do
+        grep -q held "$WORK/hold.out" 2>/dev/null && break
+        sleep 0.02
+    done
+    check "another program holds $2 open without sharing" grep -q held "$WORK/hold.out"
+}
+hold_stop() {
+    touch "$WORK/hold.done"
+    wait "$HOLD_PID"
+}
+texts() { "$PY" "$HERE/texts.py" "$WID" "$FONT" "$@" || FAILED=1; }
+message() { texts 291,166,449,199 "313,180,14,$1"; }
+# win [let-go]: in the main menu on "Загрузить игру", the game win.txt loaded
+# and won with its secret, 600 points; the score screen passed, the name
+# Vasya typed (with let-go, once the held file is let go).
+win() {
+    keys Return w i n Return
+    board --saved win.txt --hint "Введите комбинацию" --counter 1 --menu-black || FAILED=1
+    keys 1 2 3 4 Return
+    board --row 0:1234 --hint "Вы выиграли!!!" || FAILED=1
+    keys space
+    texts 291,166,449,199 "330,175,14,Вы набрали: " "305,185,14,600" "330,185,14, из 900 очков."
+    keys space
+    texts 291,166,449,199 "300,175,14,Введите ваше имя:"
+    [ -z "${1:-}" ] || hold_stop
+    keys V a s y a Return
+}
+RECORDS="$APPDATA_UNIX/razgadka/records.txt"
+# The records as the game writes them: 10 x (15 name bytes, the score low byte first).
+"$PY" -c 'import struct, sys
+rows = [(b"Anna", 600), (b"Boris", 500)] + [(b"", 0)] * 8
+open(sys.argv[1], "wb").write(b"".join(n.ljust(15, b"\0") + struct.pack("<h", x) for n, x in rows))' "$RECORDS"
+cp "$RECORDS" "$WORK/records.before"
+# A game just begun at difficulty 1, its secret 1 2 3 4, the sound off.
+"$PY" -c 'import sys
+v = [2] * 90 + [0] * 90 + [0] + [1, 2, 3, 4, 5, 6] + [0] * 6 + [0, 4, 0]
+open(sys.argv[1], "wb").write(b"".join(b"%d\r\n" % x for x in v))' win.txt
+
+echo "-- records.txt held by another program: 'Рекорды', then a win"
+hold_start "$APPDATA_UNIX/razgadka" records.txt
+start_game
+screen 0
+keys 2 2 2
+screen 3
+keys Return
+texts 0,0,639,349 "320,175,9,Рекорды не читаются!"
+keys space
+screen 3
+keys 8 8
+screen 1
+win
+message "Ошибка записи!"
+check "the records table held by another program is kept as it was" cmp -s "$RECORDS" "$WORK/records.before"
+keys space
+texts 0,0,639,349 "320,175,14,Рекорды не читаются!"
+keys space
+screen 1
+
+echo "-- a win while it is held, let go during the name entry: the win goes in beside the old records"
+win let-go
+texts 136,23,314,319 "150,30,12,Anna" "150,60,12,Vasya" "150,90,12,Boris"
+check "records.txt holds Anna 600, Vasya 600, Boris 500" "$PY" -c 'import struct, sys
+d = open(sys.argv[1], "rb").read()
+rows = [(d[i:i + 15].split(b"\0")[0], struct.unpack("<h", d[i + 15:i + 17])[0]) for i in range(0, 170, 17)]
+sys.exit(len(d) != 170 or rows[:4] != [(b"Anna", 600), (b"Vasya", 600), (b"Boris", 500), (b"", 0)])' "$RECORDS"
+check "nothing but the help and records.txt is left in %APPDATA%\\razgadka" \
+    [ -z "$(ls -A "$APPDATA_UNIX/razgadka" | grep -vx -e help.txt -e help-en.txt -e records.txt)" ]
+keys space
+screen 1
+
+echo "-- game.txt held by another program: 'Загрузить игру', 'game'"
+hold_start "$WORK/cwd" game.txt
+keys Return g a m e Return
+message "Ошибка чтения!"
+keys space
+screen 1
+hold_stop
+keys 2 2 2 2
+screen 5
+last_key Return
+ends_with_1 "'Выход'"
 
 echo "-- on a Windows that speaks English: the game in English"
 LC_MESSAGES=C.UTF-8 start_game

@@ -23,7 +23,7 @@ async function pointerGame({ page, url, CANVAS, FONT, check, until, reader, star
     window.__menus = [];
     window.addEventListener("contextmenu", (e) => setTimeout(() => window.__menus.push(e.defaultPrevented)));
   });
-  await page.goto(`${url}?numbers`);
+  await page.goto(`${url}?numbers&square-pixels`);
   await start("with '?numbers'");
   // The middle of a page pixel, where the browser's window has it.
   const r = await page.evaluate(() => {

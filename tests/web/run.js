@@ -1,4 +1,5 @@
-// The game's page in headless Chromium, played as a player would: the main
+// The game's page in headless Chromium, played as a player would: the 4:3
+// picture by default; then, in square pixels (?square-pixels), the main
 // screen's pixels and its scaling, the keys the page keeps from the browser,
 // the first tone recorded from the audio graph, a row played and scored, a
 // game saved, the page reloaded and the game loaded back, a record won and
@@ -136,14 +137,53 @@ async function main() {
     await key(k);
     await page.keyboard.up(mod);
   };
+  const hint = () => page.evaluate(() => { const h = document.getElementById("hint"); return h.hidden ? "" : h.textContent; });
+  // Every screen read pixel for pixel is shown in square pixels.
+  const SQUARE = `${site.url}?square-pixels`;
   const start = async (what) => {
     const ok = await until(`${what}: the first frame is drawn`, () =>
       page.evaluate(() => window.Module && Module.firstFrameAt !== undefined));
     if (ok) check(`${what}: the first frame is drawn`, true);
   };
 
-  // ---- the page ----
+  // ---- the 4:3 picture, the default ----
+  console.log("-- by default: the largest 4:3 area of a 1400x800 window, the canvas holding whole blocks");
   await page.goto(site.url);
+  await start("the 4:3 page");
+  const shape = await page.evaluate(() => {
+    const c = document.querySelector("canvas"), r = c.getBoundingClientRect();
+    // Each page pixel a uniform block of the canvas's whole scales.
+    const sx = c.width / 640, sy = c.height / 350;
+    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    let uneven = 0;
+    for (let y = 0; y < c.height; ++y)
+      for (let x = 0; x < c.width; ++x) {
+        const i = 4 * (y * c.width + x), j = 4 * ((y - (y % sy)) * c.width + (x - (x % sx)));
+        uneven += d[i] !== d[j] || d[i + 1] !== d[j + 1] || d[i + 2] !== d[j + 2];
+      }
+    return { box: [r.x, r.y, r.width, r.height], canvas: [c.width, c.height], uneven };
+  });
+  check("the canvas shows 4:3, the largest that fits: 1064x798 from (168, 1)",
+    Math.abs(shape.box[2] * 3 - shape.box[3] * 4) <= 4 && shape.box.join() === "168,1,1064,798", shape.box.join());
+  check("it holds the page at scales 2 and 3, the smallest covering it: 1280x1050",
+    shape.canvas.join() === "1280,1050", shape.canvas.join());
+  check("each page pixel a sharp 2x3 block of the canvas", shape.uneven === 0, `${shape.uneven} pixels not`);
+  // The bars black but for the language's link in a corner.
+  const bars = async () => {
+    await page.evaluate(() => (document.getElementById("lang").style.display = "none"));
+    await reader("aspect.py", SCREEN, "bars", "1400", "800");
+    await page.evaluate(() => (document.getElementById("lang").style.display = ""));
+  };
+  await bars();
+  await page.setViewport({ width: 600, height: 450 });
+  await sleep(100);
+  check("the hint asks for 640x480 when the window is too small for 4:3", /640×480/.test(await hint()), await hint());
+  await page.setViewport({ width: 1400, height: 800 });
+  await sleep(100);
+  await bars();
+
+  // ---- the page, in square pixels ----
+  await page.goto(SQUARE);
   await start("the page");
   check("the title is 'razgadka'", (await page.title()) === "razgadka");
   const icon = await page.evaluate(() => {
@@ -153,7 +193,6 @@ async function main() {
   check("the icon is served as a PNG", icon === "image/png", String(icon));
   check("the canvas has the keyboard focus", await page.evaluate(() => document.activeElement === document.querySelector("canvas")));
   check("no sound before the first key", await page.evaluate(() => window.__audio === undefined));
-  const hint = () => page.evaluate(() => { const h = document.getElementById("hint"); return h.hidden ? "" : h.textContent; });
   check("no hint in a large window", (await hint()) === "");
 
   console.log("-- at start, 'Новая игра' selected; at scale 2, centred, in a 1400x800 window");
@@ -349,23 +388,23 @@ async function main() {
     return { text: a.textContent, href: a.getAttribute("href"), lang: document.documentElement.lang,
       beside: getComputedStyle(a).visibility === "visible" && (r.left >= c.right || r.bottom <= c.top) };
   });
-  console.log("-- ?numbers&lang=en: the game in English, beside it a link to Russian");
-  await page.goto(`${site.url}?numbers&lang=en`);
+  console.log("-- ?numbers&square-pixels&lang=en: the game in English, beside it a link to Russian");
+  await page.goto(`${site.url}?numbers&square-pixels&lang=en`);
   await start("?lang=en");
   await reader("menuwords.py", CANVAS, FONT, "0", ...MENU_EN);
   let l = await link();
-  check("the page is English and links to ?numbers&lang=ru beside the canvas",
-    l.lang === "en" && l.text === "Русский" && l.href === "?numbers&lang=ru" && l.beside, JSON.stringify(l));
+  check("the page is English and links to ?numbers&square-pixels&lang=ru beside the canvas",
+    l.lang === "en" && l.text === "Русский" && l.href === "?numbers&square-pixels&lang=ru" && l.beside, JSON.stringify(l));
   console.log("-- the link: the page again, in Russian");
   await Promise.all([page.waitForNavigation(), page.click("#lang")]);
   await start("after the link");
   await reader("menuwords.py", CANVAS, FONT, "0", ...MENU_RU);
   l = await link();
-  check("the page is Russian and links to ?numbers&lang=en",
-    l.lang === "ru" && l.text === "English" && l.href === "?numbers&lang=en" && l.beside, JSON.stringify(l));
+  check("the page is Russian and links to ?numbers&square-pixels&lang=en",
+    l.lang === "ru" && l.text === "English" && l.href === "?numbers&square-pixels&lang=en" && l.beside, JSON.stringify(l));
   console.log("-- a browser of German, then English: the game in English; 'Exit'");
   await cdp.send("Emulation.setUserAgentOverride", { userAgent: await browser.userAgent(), acceptLanguage: "de-DE,en" });
-  await page.goto(site.url);
+  await page.goto(SQUARE);
   await start("a German browser");
   await reader("menuwords.py", CANVAS, FONT, "0", ...MENU_EN);
   await keys("8", "Enter");
