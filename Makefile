@@ -66,12 +66,13 @@ run:
 	cd saves && $(abspath $(BUILD))/razgadka || [ $$? -eq 1 ]
 
 # Every package group, then the suite twice: the plain build (with the real
-# window), then under the sanitizers; then the web page in headless Chromium
-# and the Windows game under wine. Warnings are errors in all four builds.
+# window), then under the sanitizers, but for the slow soak test; then the
+# web page in headless Chromium and the Windows game under wine. Warnings are
+# errors in all four builds.
 check: WERROR = ON
 check: setup build build-asan web windows
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS) -LE soak
 	cd $(WEB_BUILD) && ctest --output-on-failure
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure
 

@@ -1,18 +1,23 @@
-// One main-menu frame drawn in the core: the sphere area blanked, the panel
-// and the sphere at a new angle, as the loop draws it, without presenting.
+// One main-menu frame drawn in the core by the loop's own menu_frame(): the
+// sphere area blanked, the panel and the sphere at a new angle, without
+// presenting.
 #include <benchmark/benchmark.h>
 
-#include "bench/menu_frame.h"
+#include "platform/graphics.h"
 #include "platform/script/script.h"
+#include "shell/shell.h"
 
 namespace {
 
 void BM_MainMenuFrame(benchmark::State& state) {
     script::reset();
-    bench::MenuFrames frames;
+    menu_start();
     const int flag = static_cast<int>(state.range(0));
+    int page = 0;
     for (auto _ : state) {
-        frames.draw(flag);
+        setactivepage(page);
+        menu_frame(flag);
+        page ^= 1;
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(ega::page(0).data());

@@ -5,10 +5,11 @@
 
 #include <vector>
 
-#include "bench/menu_frame.h"
+#include "platform/graphics.h"
 #include "platform/palette.h"
 #include "platform/present.h"
 #include "platform/script/script.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -59,11 +60,12 @@ void BM_ChangedNothing(benchmark::State& state) {
 // before: what changed found, then drawn into the window's pixels.
 void present_menu(benchmark::State& state, present::Aspect aspect, int w, int h) {
     script::reset();
-    bench::MenuFrames frames;
+    menu_start();
     std::vector<std::vector<std::uint8_t>> pages;
     for (int i = 0; i < 60; ++i) {
-        frames.draw(0);
-        const auto& drawn = ega::page(frames.page ^ 1);
+        setactivepage(i & 1);
+        menu_frame(0);
+        const auto& drawn = ega::page(i & 1);
         pages.emplace_back(drawn.begin(), drawn.end());
     }
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);

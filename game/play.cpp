@@ -114,6 +114,9 @@ void pole() {
     if (win == 1) {
         podskazka(tr(Text::hint_won));
         if (soun == 1) soundd(11);
+        // Keys and clicks made during the fanfare would skip the win and
+        // the score unseen.
+        clear_keys();
         anykey();
         records();
     } else {
@@ -122,7 +125,7 @@ void pole() {
         outtextxy(430, 305, tr(Text::secret_was));  // yellow, as the hint left it
         for (int i = 0; i < dif; ++i) ball(430 + 24 * i, 325, mcomb[i]);
         // Keys typed during the sound would skip the secret unseen.
-        while (bioskey(1) != 0) bioskey(0);
+        clear_keys();
     }
     anykey();
 }

@@ -24,6 +24,8 @@ void present(const std::uint8_t* indices);
 // a key without a character has character 0.
 bool key_waiting();
 std::uint16_t next_key();  // blocks until a key comes
+// Forgets the keys and clicks typed so far and not yet read.
+void drop_keys();
 
 // Speaker: `hz` 0 switches it off. The change is placed at the current point
 // of the sound timeline; sleep() moves that point on by exactly its length.

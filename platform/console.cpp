@@ -64,6 +64,8 @@ int bioskey(int cmd) {
     return backend::next_key();
 }
 
+void clear_keys() { backend::drop_keys(); }
+
 void delay(unsigned ms) {
     ega::present();
     backend::sleep(static_cast<int>(ms));

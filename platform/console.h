@@ -15,6 +15,9 @@ int getkey();
 // bioskey(0): takes the key, (scan << 8) | character.
 int bioskey(int cmd);
 
+// Forgets the keys and clicks typed ahead: what waits unread.
+void clear_keys();
+
 void delay(unsigned ms);
 void sound(unsigned hz);
 void nosound();

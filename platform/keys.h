@@ -89,6 +89,9 @@ public:
     bool empty();
     std::size_t size() const { return count_; }
     std::uint16_t pop();  // the oldest; call only when not empty
+    // Forgets the keys and clicks waiting; the text of a key already
+    // pressed is still its own when it comes.
+    void drop() { first_ = count_ = 0; }
     void clear();
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/mouse.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdlib>
@@ -137,6 +138,74 @@ int Touch::due(std::uint64_t now_ms) const {
 int Cursor::due(std::uint64_t now_ms, bool fullscreen) const {
     if (!visible(now_ms, fullscreen)) return -1;
     return fullscreen ? static_cast<int>(at_ + HIDE_MS - now_ms) : -1;
+}
+
+void Pointer::opened(std::uint64_t now_ms) {
+    lost();
+    cursor_.moved(now_ms);
+}
+
+void Pointer::lost() {
+    settle();
+    known_ = false;
+}
+
+void Pointer::outside() {
+    settle();
+    known_ = true;
+    x_ = y_ = -32768;
+}
+
+void Pointer::moved(int x, int y, std::uint64_t now_ms) {
+    pending_ = true;
+    to_x_ = x;
+    to_y_ = y;
+    to_at_ = now_ms;
+}
+
+void Pointer::settle() {
+    if (!pending_) return;
+    pending_ = false;
+    cursor_.moved(to_at_);  // any motion shows the pointer
+    const bool movement = known_ && (to_x_ != x_ || to_y_ != y_);
+    known_ = true;
+    x_ = to_x_;
+    y_ = to_y_;
+    if (movement) mouse::moved(x_, y_);
+}
+
+void Pointer::click(int x, int y, Button b, std::uint64_t now_ms) {
+    const bool second = b == Button::left && !clicks_.fresh(x, y, now_ms);
+    keyboard_.click(x, y, b == Button::right, second);
+}
+
+void Pointer::pressed(int x, int y, Button b, std::uint64_t now_ms) {
+    settle();
+    click(x, y, b, now_ms);
+}
+
+void Pointer::finger_down(int x, int y, std::uint64_t now_ms) {
+    settle();
+    touch_.down(x, y, now_ms);
+}
+
+void Pointer::finger_moved(int x, int y) { touch_.move(x, y); }
+
+void Pointer::finger_up(std::uint64_t now_ms) {
+    settle();
+    Button b{};
+    if (touch_.up(now_ms, b)) click(touch_.x(), touch_.y(), b, now_ms);
+}
+
+void Pointer::finger_lost() { touch_.cancel(); }
+
+void Pointer::tick(std::uint64_t now_ms) {
+    if (touch_.held(now_ms)) click(touch_.x(), touch_.y(), Button::right, now_ms);
+}
+
+int Pointer::due(std::uint64_t now_ms, bool fullscreen) const {
+    const int a = touch_.due(now_ms), b = cursor_.due(now_ms, fullscreen);
+    return a < 0 ? b : b < 0 ? a : std::min(a, b);
 }
 
 }  // namespace mouse

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/keys.h"
+
 namespace mouse {
 
 // ---- what a screen registers while it waits ----------------------------
@@ -47,7 +49,8 @@ enum class Button { left, right };
 // -1 for none; `n` gets the item it names, or -1.
 // `claimed` tells a target's key from the key of anywhere().
 int key_at(int x, int y, Button b, int& n, bool* claimed = nullptr);
-// The pointer moved to page position (x, y).
+// The pointer moved to page position (x, y). The backends tell it through
+// a Pointer, which tells only movements.
 void moved(int x, int y);
 // The program took a key that came from item n (-1: typed, or no item):
 // the screen that waited for it is done with its targets.
@@ -117,6 +120,64 @@ public:
 
 private:
     std::uint64_t at_ = 0;
+};
+
+// The mouse or the finger of one window, as every backend has it: page
+// positions in; clicks and taps into the keyboard's line, the hover to the
+// screen waiting, a finger held still as a right click, and whether the
+// pointer shows.
+//
+// Only a movement of the pointer selects: a position other than the last
+// one known. Where the pointer is, is unknown when the window opens and once
+// the pointer has left it; the position then reported (the pointer resting
+// over the window as it opens, or crossing into it) is no movement.
+//
+// Moves are coalesced: those that come together, before settle() or the
+// next press, count as one, to the last position. A flood of them costs no
+// more than one and keeps nothing.
+class Pointer {
+public:
+    explicit Pointer(keys::Keyboard& keyboard) : keyboard_(keyboard) {}
+
+    // The window opened: the pointer shows, also in full screen, and where
+    // it is is unknown.
+    void opened(std::uint64_t now_ms);
+    // The pointer left the window.
+    void lost();
+    // The pointer is known to be outside the window: the next position
+    // reported is a movement onto it.
+    void outside();
+    // The mouse is at page position (x, y).
+    void moved(int x, int y, std::uint64_t now_ms);
+    // The moves reported so far take effect.
+    void settle();
+    // A mouse button went down at (x, y).
+    void pressed(int x, int y, Button b, std::uint64_t now_ms);
+    // A finger on a touch screen. It moves no pointer: its tap and its long
+    // press are told apart by how long it stays down (Touch).
+    void finger_down(int x, int y, std::uint64_t now_ms);
+    void finger_moved(int x, int y);
+    void finger_up(std::uint64_t now_ms);
+    void finger_lost();
+    // What time alone does: a finger held long enough is a right click.
+    void tick(std::uint64_t now_ms);
+
+    // Whether the pointer shows; in full screen it hides when still.
+    bool shown(std::uint64_t now_ms, bool fullscreen) const { return cursor_.visible(now_ms, fullscreen); }
+    // Milliseconds until tick() or shown() has something new; -1 never.
+    int due(std::uint64_t now_ms, bool fullscreen) const;
+
+private:
+    void click(int x, int y, Button b, std::uint64_t now_ms);
+
+    keys::Keyboard& keyboard_;
+    Clicks clicks_;
+    Touch touch_;
+    Cursor cursor_;
+    bool known_ = false;    // (x_, y_) is where the pointer is
+    bool pending_ = false;  // (to_x_, to_y_) reported, not settled
+    int x_ = 0, y_ = 0, to_x_ = 0, to_y_ = 0;
+    std::uint64_t to_at_ = 0;
 };
 
 }  // namespace mouse

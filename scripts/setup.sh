@@ -10,7 +10,7 @@
 set -eu
 
 HERE=$(cd "$(dirname "$0")/.." && pwd)
-CMAKE_MIN=3.20  # cmake_minimum_required in CMakeLists.txt
+CMAKE_MIN=3.22  # cmake_minimum_required in CMakeLists.txt
 
 # ---- the groups -------------------------------------------------------------
 # Each need is
@@ -22,8 +22,9 @@ CMAKE_MIN=3.20  # cmake_minimum_required in CMakeLists.txt
 # not asked for elsewhere (the build goes on without it).
 
 # Building and running the game. libpng draws the icons at build time;
-# libX11 tells the window's real size under X; the font is console-data's
-# where it is installed, else the tree's copy.
+# libX11 tells the window's real size under X, and with libXi quiets a flood
+# of pointer motion; the font is console-data's where it is installed, else
+# the tree's copy.
 group_run() {
     need cmd "${CXX:-c++} g++ clang++" g++ "a C++20 compiler (c++, g++ or clang++ on PATH)"
     need cmd make make "make"
@@ -33,6 +34,7 @@ group_run() {
     need lib "zlib ZLIB" zlib1g-dev "zlib's development files (pkg-config zlib, or CMake's ZLIB)"
     need lib "libpng PNG" libpng-dev "libpng's development files (pkg-config libpng, or CMake's PNG)"
     wish lib "x11 X11" libx11-dev "libX11's development files (pkg-config x11)"
+    wish lib "xi X11" libxi-dev "libXi's development files (pkg-config xi)"
     need file "/usr/share/consolefonts/alt-8x8.psf.gz $HERE/assets/font/alt-8x8.psf.gz" console-data \
         "the 8x8 code page 866 font (assets/font/alt-8x8.psf.gz)"
 }

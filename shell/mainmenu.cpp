@@ -65,10 +65,7 @@ void menu_targets() {
 
 }  // namespace
 
-void mainmenu() {
-    // A failure shows later as a missing file, which the game handles.
-    prepare_files();
-
+void menu_start() {
     opengraph();
     setbkcolor(0);
     cleardevice();
@@ -82,6 +79,19 @@ void mainmenu() {
     size = imagesize(40, 70, 270, 285);
     if (!ptr) ptr = std::make_unique<std::uint8_t[]>(size);
     getimage(40, 70, 270, 285, ptr.get());
+}
+
+void menu_frame(int flag) {
+    putimage(40, 70, ptr.get(), 0);
+    menu(flag);
+    karkas(g, g, alpha);
+    alpha = dalpha + alpha;
+}
+
+void mainmenu() {
+    // A failure shows later as a missing file, which the game handles.
+    prepare_files();
+    menu_start();
 
     std::int16_t flag = 0;
     menu(flag);
@@ -105,10 +115,7 @@ void mainmenu() {
             else if (ch == '8')
                 flag = flag == 0 ? 5 : static_cast<std::int16_t>(flag - 1);
         }
-        putimage(40, 70, ptr.get(), 0);
-        menu(flag);
-        karkas(g, g, alpha);
-        alpha = dalpha + alpha;
+        menu_frame(flag);
         setvisualpage(page);
         // The original ran as fast as the machine drew; a steady rate keeps
         // the sphere turning at one speed everywhere.

@@ -7,6 +7,12 @@ inline std::int16_t p;  // frame counter; its parity picks the page
 
 // Start-up and the main-menu loop. Never returns.
 [[noreturn]] void mainmenu();
+// The main screen's start: graphics opened, the sphere's constants set and
+// the blank sphere area saved.
+void menu_start();
+// One main-menu frame on the page drawn on: the sphere area blanked, the
+// panel with item `flag` selected, the sphere at its next angle.
+void menu_frame(int flag);
 void menu(int flag);
 int frame_page();
 void newgame();

@@ -27,6 +27,7 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/script/script.h"
+#include "tests/screen.h"
 
 namespace support {
 
@@ -34,33 +35,20 @@ namespace fs = std::filesystem;
 
 // ---- the pages -------------------------------------------------------------
 
-// A page of colour indices, one byte a pixel, as a test reads it.
-using Screen = std::span<const std::uint8_t>;
-
-// The page the program draws on.
-inline Screen active() { return ega::page(ega::active_page()); }
-// The page the backend was last given: what the player sees.
-inline Screen shown() { return script::shown(); }
-
-inline int px(int x, int y, Screen s = active()) { return s[static_cast<std::size_t>(y) * SCREEN_W + x]; }
+using Screen = screen::Page;
+using screen::active;
+using screen::open_graphics;
+using screen::px;
+using screen::shown;
 
 // The body of a ball drawn at (x, y), away from its white highlight.
 inline int ball_at(int x, int y, Screen s = active()) { return px(x - 5, y + 3, s); }
 
-// The text's glyph bits in `colour`, every other pixel of its cells black.
+// The text's glyph bits in `colour`, every other pixel of its cells black;
+// a failure says which pixel is not.
 inline testing::AssertionResult text_at(int x, int y, std::string_view text, int colour, Screen s = active()) {
-    const auto& font = ega::font();
-    for (std::size_t k = 0; k < text.size(); ++k)
-        for (int row = 0; row < 8; ++row)
-            for (int col = 0; col < 8; ++col) {
-                const bool set = font[static_cast<unsigned char>(text[k]) * 8 + row] & (0x80 >> col);
-                const int cx = x + 8 * static_cast<int>(k) + col, cy = y + row;
-                if (px(cx, cy, s) != (set ? colour : 0))
-                    return testing::AssertionFailure()
-                           << "character " << k << " of \"" << text << "\" at (" << x << ", " << y << "): pixel ("
-                           << cx << ", " << cy << ") is " << px(cx, cy, s) << ", want " << (set ? colour : 0);
-            }
-    return testing::AssertionSuccess();
+    const screen::Match m = screen::text_at(x, y, text, colour, s);
+    return m ? testing::AssertionSuccess() : testing::AssertionFailure() << m.why;
 }
 
 // The same at text size `size` (each font pixel a size x size square) and on
@@ -217,14 +205,6 @@ void without_console(F&& program, std::string& printed) {
 inline void init_graphics() {
     int driver = 3, mode = 1;
     initgraph(&driver, &mode, "");
-}
-
-// The scripted backend afresh and opened, then graphics started on it.
-inline void open_graphics() {
-    script::reset();
-    std::string why;
-    backend::open(why);
-    init_graphics();
 }
 
 // The board screen as a game starts it: the frame, the palette panel and

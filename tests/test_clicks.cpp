@@ -267,6 +267,26 @@ TEST_F(Clicks, MovingOverAMainMenuLineSelectsIt) {
              script::keys("22");
          },
          2},
+        // The window opened under the pointer, or it crossed into it there.
+        {"resting over a line as the window opens", [] { script::enter(400, line_y(3)); }, 0},
+        {"resting there, then 2: down from the first line",
+         [] {
+             script::enter(400, line_y(2));
+             script::key('2');
+         },
+         1},
+        {"resting there, told again where it rests",
+         [] {
+             script::enter(400, line_y(3));
+             script::move(400, line_y(3));
+         },
+         0},
+        {"resting there, then moved a pixel",
+         [] {
+             script::enter(400, line_y(3));
+             script::move(401, line_y(3));
+         },
+         3},
     };
     for (const Case& c : cases) {
         script::reset();

@@ -1,7 +1,8 @@
 // The mouse without a window system: the targets a screen registers and the
 // keys clicks give there, clicks waiting in line with the keys, window
 // positions on the page, double clicks, a finger's tap and long press, the
-// pointer hidden in full screen, and the window's default scale.
+// pointer hidden in full screen, the pointer that puts them together for
+// the backends, and the window's default scale.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -351,6 +352,146 @@ TEST(MouseCursor, HiddenInFullScreenAfterTwoStillSeconds) {
     EXPECT_EQ(c.due(12000, true), -1) << "hidden, it waits for the pointer";
     c.moved(13000);
     EXPECT_TRUE(c.visible(13000, true)) << "moving shows it again";
+}
+
+// ---- the pointer every backend feeds ------------------------------------
+
+// Three lines of a menu, the first two selected by the pointer moving over
+// them, and the keys that clicks there give.
+class MousePointer : public Mouse {
+protected:
+    static void lines() {
+        mouse::item(0, 0, 99, 9, mouse::ENTER, 0, true);
+        mouse::item(0, 10, 99, 19, mouse::ENTER, 1, true);
+        mouse::anywhere(bios(1, 27));
+    }
+    void SetUp() override {
+        Mouse::SetUp();
+        lines();
+    }
+    void to(int x, int y, std::uint64_t at = 0) {
+        p.moved(x, y, at);
+        p.settle();
+    }
+    keys::Keyboard kb;
+    mouse::Pointer p{kb};
+};
+
+TEST_F(MousePointer, OnlyARealMovementSelects) {
+    p.opened(0);
+    to(50, 5);
+    EXPECT_EQ(mouse::hovered(), -1) << "resting over the window as it opens";
+    to(50, 5);
+    EXPECT_EQ(mouse::hovered(), -1) << "told again where it rests";
+    to(51, 5);
+    EXPECT_EQ(mouse::hovered(), 0) << "moved a pixel";
+    p.lost();
+    to(50, 15);
+    EXPECT_EQ(mouse::hovered(), -1) << "back into the window after leaving it";
+    to(50, 16);
+    EXPECT_EQ(mouse::hovered(), 1) << "and moved on inside";
+    p.outside();
+    to(50, 5);
+    EXPECT_EQ(mouse::hovered(), 0) << "from outside, where it was known to be, onto a line";
+}
+
+TEST_F(MousePointer, MovesThatComeTogetherCountAsTheLast) {
+    p.opened(0);
+    to(200, 200);
+    // A flood: over line 1 a hundred thousand times, then off the menu.
+    for (int i = 0; i < 100'000; ++i) p.moved(10 + i % 80, 12, 5);
+    p.moved(300, 300, 5);
+    EXPECT_EQ(mouse::hovered(), -1) << "nothing before they settle";
+    p.settle();
+    EXPECT_EQ(mouse::hovered(), -1) << "only the last position counts";
+    for (int i = 0; i < 1000; ++i) p.moved(300 + i, 300, 6);
+    p.moved(40, 5, 6);
+    p.settle();
+    EXPECT_EQ(mouse::hovered(), 0);
+    // A press settles the moves before it: the line is selected, then clicked.
+    p.moved(40, 14, 7);
+    p.pressed(40, 14, Button::left, 7);
+    EXPECT_EQ(mouse::hovered(), 1);
+    ASSERT_FALSE(kb.empty());
+    EXPECT_EQ(kb.pop(), mouse::ENTER);
+    EXPECT_EQ(mouse::clicked(), 1);
+}
+
+TEST_F(MousePointer, ClicksTapsAndALongPressComeAsKeys) {
+    struct Case {
+        const char* what;
+        void (*input)(mouse::Pointer&);
+        std::vector<std::uint16_t> keys;  // with the menu's targets each time
+    };
+    const std::vector<Case> cases = {
+        {"a click on a line", [](mouse::Pointer& p) { p.pressed(5, 5, Button::left, 1000); }, {mouse::ENTER}},
+        {"a right click", [](mouse::Pointer& p) { p.pressed(5, 5, Button::right, 1000); }, {bios(1, 27)}},
+        {"a double click on a line: two Enters",
+         [](mouse::Pointer& p) {
+             p.pressed(5, 5, Button::left, 1000);
+             p.pressed(6, 5, Button::left, 1100);
+         },
+         {mouse::ENTER, mouse::ENTER}},
+        {"a double click beside the lines: its second click is nobody's",
+         [](mouse::Pointer& p) {
+             p.pressed(300, 300, Button::left, 1000);
+             p.pressed(300, 300, Button::left, 1100);
+         },
+         {bios(1, 27)}},
+        {"the same, slower: two clicks",
+         [](mouse::Pointer& p) {
+             p.pressed(300, 300, Button::left, 1000);
+             p.pressed(300, 300, Button::left, 1400);
+         },
+         {bios(1, 27), bios(1, 27)}},
+        {"a tap",
+         [](mouse::Pointer& p) {
+             p.finger_down(5, 15, 1000);
+             p.finger_up(1100);
+         },
+         {mouse::ENTER}},
+        {"a finger dragged",
+         [](mouse::Pointer& p) {
+             p.finger_down(5, 15, 1000);
+             p.finger_moved(60, 15);
+             p.finger_up(1100);
+         },
+         {}},
+        {"a long press, told when the time comes",
+         [](mouse::Pointer& p) {
+             p.finger_down(5, 15, 1000);
+             EXPECT_EQ(p.due(1200, false), 300);
+             p.tick(1499);
+             p.tick(1500);
+             p.finger_up(1600);
+         },
+         {bios(1, 27)}},
+    };
+    for (const Case& c : cases) {
+        keys::Keyboard k;
+        mouse::Pointer ptr{k};
+        c.input(ptr);
+        std::vector<std::uint16_t> got;
+        for (;;) {
+            lines();
+            if (k.empty()) break;
+            got.push_back(k.pop());
+        }
+        EXPECT_EQ(got, c.keys) << c.what;
+    }
+}
+
+TEST_F(MousePointer, ShownInFullScreenUntilItRestsTwoSeconds) {
+    p.opened(1000);
+    EXPECT_TRUE(p.shown(2999, true)) << "at first, also in full screen";
+    EXPECT_EQ(p.due(2000, true), 1000);
+    EXPECT_FALSE(p.shown(3000, true));
+    to(10, 10, 4000);
+    EXPECT_TRUE(p.shown(4000, true)) << "the motion that tells where it is";
+    to(10, 10, 7000);
+    EXPECT_TRUE(p.shown(7000, true)) << "any motion";
+    EXPECT_TRUE(p.shown(60000, false)) << "always, in a window";
+    EXPECT_EQ(p.due(60000, false), -1);
 }
 
 TEST(DefaultScale, LargestWholeScaleThatFitsNinetyPercent) {

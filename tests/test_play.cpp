@@ -170,11 +170,18 @@ TEST_F(Play, BackspaceTakesTheLastBallBackAsDelDoes) {
 }
 
 TEST_F(Play, KeysTypedDuringTheLossSoundDoNotSkipTheSecret) {
-    // Given up, and keys and a click typed ahead while the dirge plays.
+    // Given up, and keys and a tap typed ahead while the dirge plays: it
+    // starts after the menu's 200-ms sound and lasts 1.5 s.
     script::keys("\x1b"
                  "888\r");
-    script::keys("xy\r");
-    script::tap(300, 200);
+    int taken = 0;
+    script::on_key([&] {
+        if (++taken != 5) return;
+        script::at(script::now_ms() + 700, [] {
+            script::keys("xy\r");
+            script::tap(300, 200);
+        });
+    });
     int waits = 0;
     script::on_wait([&] {
         ++waits;

@@ -18,15 +18,6 @@
 #include "platform/script/script.h"
 #include "shell/shell.h"
 
-// GCC names AddressSanitizer with a macro, clang as a feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ASAN 1
-#endif
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,11 +53,9 @@ testing::AssertionResult sphere_in_its_area(long frame) {
     return testing::AssertionSuccess();
 }
 
+// Labelled "soak" in ctest: several minutes under the sanitizers, where
+// `make check` leaves it to the plain build.
 TEST(Soak, MainMenuForTwoHundredThousandFrames) {
-#ifdef UNDER_ASAN
-    // Several minutes under the sanitizers; the plain build runs it.
-    GTEST_SKIP() << "too slow under AddressSanitizer";
-#endif
     constexpr long FRAMES = 200'000;
     constexpr long EARLY = 1'000;
     script::reset();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "platform/script/script.h"
 #include "shell/shell.h"
@@ -19,14 +20,21 @@ namespace {
 namespace fs = std::filesystem;
 
 using support::ball_at;
+using support::line_top;
 using support::px;
 using support::shown;
+using support::text_at;
 
 std::string secret_keys() {
     std::string s;
     for (int i = 0; i < dif; ++i) s += static_cast<char>('0' + mcomb[i]);
     return s;
 }
+
+// A colour that is not the secret's first: a row of it never wins.
+char wrong_colour() { return mcomb[0] == 1 ? '2' : '1'; }
+
+bool hint_is(const char* text) { return support::shows_only(415, 20, 570, 35, 420, 27, text, 14, shown()); }
 
 class WholeGame : public support::DriveATest {
 protected:
@@ -121,6 +129,103 @@ TEST_F(WholeGame, BallsComeAndGoAndQEndsTheProgram) {
     });
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(waits, 2);
+}
+
+// ---- what the player does ahead of the screen ----------------------------
+//
+// Typed ahead, keys and clicks wait in the keyboard buffer, as they do in
+// the window and in the browser: 15 of them, the rest dropped.
+
+TEST_F(WholeGame, TwentyKeysTypedDuringANoteFifteenArrive) {
+    script::keys("\r1");
+    int waits = 0;
+    script::on_wait([&] {
+        ++waits;
+        if (waits == 1) {
+            const std::string w(1, wrong_colour());
+            // The first ball, then while its note plays three more, Enter
+            // and three more rows: 19 keys, and one more ball.
+            script::key(w[0]);
+            script::at(script::now_ms() + 100, [&] {
+                script::keys(w + w + w + "\r");
+                for (int row = 0; row < 3; ++row) script::keys(w + w + w + w + "\r");
+                script::keys(w);
+                EXPECT_EQ(script::keys_left(), 21u) << "the first ball and twenty";
+            });
+        } else if (waits == 2) {
+            // 15 of them: the first row, two more, and the fourth row's first ball.
+            EXPECT_EQ(hod, 3);
+            EXPECT_EQ(fl, 1);
+            EXPECT_EQ(script::keys_left(), 0u) << "five were dropped, none waits";
+            EXPECT_TRUE(hint_is("Введите комбинацию"_cp));
+            script::key('q');
+        }
+    });
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(waits, 2);
+}
+
+TEST_F(WholeGame, ADoubleClickOnRecordsDoesNotCloseTheTableItOpened) {
+    const int x = 400, y = line_top(3) + 3;  // "Рекорды"
+    // The first click opens the table; the second, 150 ms later on the
+    // same spot, reaches the records screen that came meanwhile.
+    script::at(100, [&] { script::click(x, y); });
+    script::at(250, [&] { script::click(x, y); });
+    int waits = 0;
+    script::on_wait([&] {
+        ++waits;
+        EXPECT_EQ(script::now_ms(), 250u) << "both clicks came";
+        EXPECT_TRUE(text_at(320, 175, "Рекорды пока отсутствуют"_cp, 9, shown())) << "still the table";
+        // A click of its own closes it; then down to "Выход".
+        script::at(script::now_ms() + 300, [] { script::click(100, 300); });
+        script::keys("22\r");
+    });
+    // The line selected as each later key is taken (-1: not the menu).
+    std::vector<int> selected;
+    script::on_key([&] {
+        if (script::now_ms() > 250) selected.push_back(support::selected_line(shown()));
+    });
+    script::stop_after_presents(400);
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(selected, (std::vector<int>{-1, 3, 4, 5})) << "the table's click, then the menu from \"Рекорды\" down";
+}
+
+TEST_F(WholeGame, KeysAndClicksDuringTheWinFanfareSkipNeitherTheWinNorTheScore) {
+    script::keys("\r1");
+    int waits = 0;
+    std::uint64_t fanfare = 0;
+    script::on_wait([&] {
+        ++waits;
+        if (waits == 1) {
+            script::keys(secret_keys() + "\r");
+            // Four notes of 300 ms and Enter's 200 ms, then the fanfare's
+            // 1950; while it plays, three clicks and a key.
+            fanfare = script::now_ms() + 1400;
+            script::at(fanfare + 300, [] { script::click(300, 300); });
+            script::at(fanfare + 900, [] {
+                script::key('x');
+                script::click(10, 10);
+            });
+            script::at(fanfare + 1500, [] { script::click(600, 340); });
+        } else if (waits == 2) {
+            EXPECT_TRUE(hint_is("Вы выиграли!!!"_cp)) << "the win, seen";
+            EXPECT_EQ(script::now_ms(), fanfare + 1950) << "once the fanfare is over";
+            EXPECT_EQ(script::keys_left(), 0u) << "what came during it, gone";
+            script::click(320, 175);
+        } else if (waits == 3) {
+            EXPECT_TRUE(text_at(330, 175, "Вы набрали: "_cp, 14, shown())) << "the score, seen";
+            script::key('x');
+        } else if (waits == 4) {
+            EXPECT_TRUE(text_at(300, 175, "Введите ваше имя:"_cp, 14, shown()));
+            script::keys("Ivan\r");
+        } else if (waits == 5) {
+            script::keys("x8\r");
+        }
+    });
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(waits, 5);
+    EXPECT_EQ(records_file().size(), 170u);
 }
 
 }  // namespace

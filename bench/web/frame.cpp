@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "bench/menu_frame.h"
 #include "platform/backend.h"
+#include "platform/graphics.h"
+#include "shell/shell.h"
 
 // A backend that shows nothing: the frame is measured in the core, as the
 // native benchmark measures it.
@@ -19,6 +20,7 @@ bool is_open() { return true; }
 void present(const std::uint8_t*) {}
 bool key_waiting() { return false; }
 std::uint16_t next_key() { return 0; }
+void drop_keys() {}
 void tone(int) {}
 void sleep(int) {}
 std::uint64_t ticks() { return 0; }
@@ -30,13 +32,19 @@ void quit(int status) { std::exit(status); }
 int main() {
     using Clock = std::chrono::steady_clock;
     constexpr int FRAMES = 2000, RUNS = 7;
-    bench::MenuFrames frames;
+    menu_start();
+    int page = 0;
+    const auto frame = [&](int flag) {
+        setactivepage(page);
+        menu_frame(flag);
+        page ^= 1;
+    };
     for (const int flag : {0, 5}) {
-        for (int i = 0; i < 200; ++i) frames.draw(flag);  // warm up the JIT tiers
+        for (int i = 0; i < 200; ++i) frame(flag);  // warm up the JIT tiers
         std::vector<double> us;
         for (int run = 0; run < RUNS; ++run) {
             const auto t0 = Clock::now();
-            for (int i = 0; i < FRAMES; ++i) frames.draw(flag);
+            for (int i = 0; i < FRAMES; ++i) frame(flag);
             us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / FRAMES);
         }
         std::sort(us.begin(), us.end());

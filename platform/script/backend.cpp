@@ -1,50 +1,81 @@
-// The scripted backend: keys from a list, a virtual clock, pages as pixels.
-// Nothing here sleeps, so a test of a whole game takes milliseconds.
+// The scripted backend: a player's inputs from a list, a virtual clock,
+// pages as pixels. Nothing here sleeps, so a test of a whole game takes
+// milliseconds. The inputs reach the game through the keyboard buffer and
+// the pointer that the desktop and the browser use.
 #include <deque>
 #include <functional>
+#include <optional>
 
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 #include "platform/mouse.h"
 #include "platform/script/script.h"
 
 namespace {
 
-// Keys, clicks and pointer moves, in the order the player made them.
+// What the player will do, in the order given.
 struct Input {
-    enum Kind { KEY, CLICK, RIGHT_CLICK, MOVE } kind;
-    std::uint16_t key;
+    enum Kind { KEY, MOVE, CLICK, RIGHT_CLICK, TAP, ENTER } kind;
+    std::uint16_t key = 0;
     int x = 0, y = 0;
-    int n = -1;  // the item a click was made on, once it is a key
+    bool timed = false;  // at `at` on the clock; else in turn
+    std::uint64_t at = 0;
 };
-std::deque<Input> queue;
+std::deque<Input> future;
+std::optional<std::uint64_t> typing_at;  // inside script::at()
 
-// Moves at the front happen; a click there becomes the key its target
-// gives on the screen waiting now, or goes. True when a key is in front.
-bool settle() {
-    while (!queue.empty()) {
-        Input& in = queue.front();
-        if (in.kind == Input::KEY) return true;
-        if (in.kind == Input::MOVE) {
-            mouse::moved(in.x, in.y);
-        } else {
-            int n = -1;
-            const int key =
-                mouse::key_at(in.x, in.y, in.kind == Input::CLICK ? mouse::Button::left : mouse::Button::right, n);
-            if (key >= 0) {
-                in = {Input::KEY, static_cast<std::uint16_t>(key), in.x, in.y, n};
-                return true;
-            }
-        }
-        queue.pop_front();
+keys::Keyboard keyboard;
+std::optional<mouse::Pointer> pointer;
+
+std::uint64_t clock_ms = 0;
+
+void happen(const Input& in) {
+    const std::uint64_t now = in.timed ? in.at : clock_ms;
+    switch (in.kind) {
+        case Input::KEY: keyboard.push(in.key); break;
+        case Input::MOVE:
+            pointer->moved(in.x, in.y, now);
+            pointer->settle();
+            break;
+        case Input::CLICK: pointer->pressed(in.x, in.y, mouse::Button::left, now); break;
+        case Input::RIGHT_CLICK: pointer->pressed(in.x, in.y, mouse::Button::right, now); break;
+        case Input::TAP:
+            pointer->finger_down(in.x, in.y, now);
+            pointer->finger_up(now);
+            break;
+        case Input::ENTER:
+            pointer->lost();
+            pointer->moved(in.x, in.y, now);
+            pointer->settle();
+            break;
     }
-    return false;
+}
+
+// The inputs that are due go to the keyboard and the pointer: those typed
+// ahead once their time has come, those in turn only when the program
+// `asks` for a key and none waits.
+void arrive(bool asks) {
+    while (!future.empty()) {
+        const Input& next = future.front();
+        if (next.timed ? next.at > clock_ms : !asks || !keyboard.empty()) return;
+        const Input in = next;
+        future.pop_front();
+        happen(in);
+    }
+}
+
+void put(Input in) {
+    if (typing_at) {
+        in.timed = true;
+        in.at = *typing_at;
+    }
+    future.push_back(in);
 }
 
 std::function<void()> wait_hook;
 std::function<void()> key_hook;
-std::uint64_t clock_ms = 0;
 std::uint64_t present_count = 0;
 std::uint64_t present_limit = 0;
 std::vector<std::uint8_t> last_shown(SCREEN_W * SCREEN_H, 0);
@@ -85,17 +116,27 @@ void present(const std::uint8_t* indices) {
     }
 }
 
-bool key_waiting() { return settle(); }
+bool key_waiting() {
+    arrive(true);
+    return !keyboard.empty();
+}
 
 std::uint16_t next_key() {
-    if (!settle() && wait_hook) {
+    bool hooked = false;
+    for (;;) {
+        arrive(true);
+        if (!keyboard.empty()) break;
+        if (!future.empty()) {
+            // Nothing until the next input typed ahead: the program waits for it.
+            if (future.front().timed && future.front().at > clock_ms) clock_ms = future.front().at;
+            continue;
+        }
+        if (hooked || !wait_hook) throw script::OutOfKeys{};
+        hooked = true;
         const auto hook = wait_hook;  // the hook may replace itself
         hook();
     }
-    if (!settle()) throw script::OutOfKeys{};
-    const std::uint16_t k = queue.front().key;
-    mouse::taken(queue.front().n);
-    queue.pop_front();
+    const std::uint16_t k = keyboard.pop();
     if (key_hook) {
         const auto hook = key_hook;  // the hook may replace itself
         hook();
@@ -108,8 +149,14 @@ void tone(int hz) {
     changes.push_back({hz, clock_ms});
 }
 
+void drop_keys() {
+    arrive(false);
+    keyboard.drop();
+}
+
 void sleep(int ms) {
     if (ms > 0) clock_ms += static_cast<std::uint64_t>(ms);
+    arrive(false);
 }
 
 std::uint64_t ticks() { return clock_ms; }
@@ -127,7 +174,11 @@ void quit(int status) { throw script::Exit{status}; }
 namespace script {
 
 void reset() {
-    queue.clear();
+    future.clear();
+    typing_at.reset();
+    keyboard.clear();
+    pointer.emplace(keyboard);
+    pointer->outside();
     wait_hook = nullptr;
     key_hook = nullptr;
     clock_ms = 0;
@@ -145,32 +196,41 @@ void reset() {
     mouse::taken(-1);
 }
 
-void key(int character) { queue.push_back({Input::KEY, static_cast<std::uint16_t>(character & 0xFF)}); }
+void key(int character) { put({Input::KEY, static_cast<std::uint16_t>(character & 0xFF)}); }
 
 void keys(const std::string& characters) {
     for (unsigned char c : characters) key(c);
 }
 
-void ext(int scan) { queue.push_back({Input::KEY, static_cast<std::uint16_t>((scan & 0xFF) << 8)}); }
+void ext(int scan) { put({Input::KEY, static_cast<std::uint16_t>((scan & 0xFF) << 8)}); }
 
-void bios_key(std::uint16_t code) { queue.push_back({Input::KEY, code}); }
+void bios_key(std::uint16_t code) { put({Input::KEY, code}); }
 
-void move(int x, int y) { queue.push_back({Input::MOVE, 0, x, y}); }
+void move(int x, int y) { put({Input::MOVE, 0, x, y}); }
 
 // The pointer goes there first, as it does with a real mouse.
 void click(int x, int y) {
     move(x, y);
-    queue.push_back({Input::CLICK, 0, x, y});
+    put({Input::CLICK, 0, x, y});
 }
-
-void tap(int x, int y) { queue.push_back({Input::CLICK, 0, x, y}); }
 
 void right_click(int x, int y) {
     move(x, y);
-    queue.push_back({Input::RIGHT_CLICK, 0, x, y});
+    put({Input::RIGHT_CLICK, 0, x, y});
 }
 
-std::size_t keys_left() { return queue.size(); }
+void tap(int x, int y) { put({Input::TAP, 0, x, y}); }
+
+void enter(int x, int y) { put({Input::ENTER, 0, x, y}); }
+
+void at(std::uint64_t ms, const std::function<void()>& inputs) {
+    const auto outer = typing_at;
+    typing_at = ms;
+    inputs();
+    typing_at = outer;
+}
+
+std::size_t keys_left() { return future.size() + keyboard.size(); }
 
 void on_wait(std::function<void()> hook) { wait_hook = std::move(hook); }
 void on_key(std::function<void()> hook) { key_hook = std::move(hook); }

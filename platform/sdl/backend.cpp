@@ -93,6 +93,9 @@ bool open(std::string& reason) {
     // knows the screen's DPI, blurring every pixel: the game picks its own
     // whole scale instead.
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    // A held button would take the pointer over with motion told event by
+    // event (quiet_motion); the game has no use for drags.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     sdl.started = true;
     skip_unreachable_wayland();
     if (!sdl.video.init(SDL_INIT_VIDEO)) {

@@ -78,10 +78,15 @@ void wait_events(int ms);
 
 // ---- the mouse and touch (pointer.cpp) ----
 
-// The pointer starts shown, also in full screen.
+// The pointer starts shown, also in full screen, where it is not known.
 void pointer_opened();
+// It left the window, or crossed into it: where it is is not known.
+void pointer_left();
 // A mouse motion or button event.
 void pointer(const SDL_Event& e);
+// The motion of the events read so far takes effect, to where the pointer
+// is now.
+void pointer_settle();
 // What time alone changes: a finger held long enough, the pointer hidden.
 void pointer_timers(bool fullscreen);
 // Milliseconds until pointer_timers() has something to do; -1 never.
@@ -93,6 +98,16 @@ int pointer_due(bool fullscreen);
 // with no window manager, which nobody else then sizes); false elsewhere,
 // where SDL's idea of it is all there is.
 bool screen_size(SDL_Window* window, int& w, int& h);
+// A program moving the pointer without rest sends a motion event each time,
+// hundreds of thousands a second, faster than they can be read: the X server
+// then holds them for us, and a wait for its reply (every present has one)
+// reads them all into memory. The X server is asked to tell only of the
+// first motion until it is asked where the pointer is; the raw motion SDL
+// asks for (for a relative mode we never use) is turned off.
+void quiet_motion(SDL_Window* window);
+// Where the pointer is, in window points; false where the window system
+// cannot say (it has then told of every motion).
+bool pointer_position(SDL_Window* window, int& x, int& y);
 
 // ---- the speaker (sound.cpp) ----
 

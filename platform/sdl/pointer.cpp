@@ -1,7 +1,7 @@
-// The mouse and the touch screen in the SDL window: positions on the page,
-// clicks and taps into the keyboard's line, a finger's long press, and the
-// pointer hidden in full screen when it keeps still.
-#include <algorithm>
+// The mouse and the touch screen in the SDL window: positions on the page
+// for the pointer of mouse.h, and the system's pointer shown or hidden as it
+// says.
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/mouse.h"
@@ -11,10 +11,11 @@ namespace sdl_backend {
 
 namespace {
 
-mouse::Clicks clicks;
-mouse::Touch touch;
-mouse::Cursor cursor;
+mouse::Pointer mouse_pointer(keyboard);
 bool cursor_shown = true;
+// A motion came since the last settle: where the pointer is now is asked
+// (of the X server, which then tells of the next motion).
+bool motion_seen = false;
 
 // A window position as a page position. Window positions are in points,
 // the surface the page is placed in is in pixels.
@@ -29,56 +30,62 @@ mouse::Point page_at(int x, int y) {
     return mouse::to_page(x, y, pw, ph);
 }
 
-void click(mouse::Point at, mouse::Button b) {
-    const bool second = b == mouse::Button::left && !clicks.fresh(at.x, at.y, backend::ticks());
-    keyboard.click(at.x, at.y, b == mouse::Button::right, second);
-}
-
 }  // namespace
 
-void pointer_opened() { cursor.moved(backend::ticks()); }
+void pointer_opened() {
+    mouse_pointer.opened(backend::ticks());
+    quiet_motion(sdl.window.get());
+}
 
-// A finger arrives as the mouse, marked as a touch: its tap and its long
-// press are told apart by how long it stays down.
+void pointer_left() { mouse_pointer.lost(); }
+
+// A finger arrives as the mouse, marked as a touch.
 void pointer(const SDL_Event& e) {
     const std::uint64_t now = backend::ticks();
     if (e.type == SDL_MOUSEMOTION) {
-        cursor.moved(now);
         const mouse::Point at = page_at(e.motion.x, e.motion.y);
-        if (e.motion.which == SDL_TOUCH_MOUSEID)
-            touch.move(at.x, at.y);
-        else
-            mouse::moved(at.x, at.y);
+        if (e.motion.which == SDL_TOUCH_MOUSEID) {
+            mouse_pointer.finger_moved(at.x, at.y);
+        } else {
+            mouse_pointer.moved(at.x, at.y, now);
+            motion_seen = true;
+        }
         return;
     }
     const mouse::Point at = page_at(e.button.x, e.button.y);
     if (e.button.which == SDL_TOUCH_MOUSEID) {
-        mouse::Button b{};
         if (e.type == SDL_MOUSEBUTTONDOWN)
-            touch.down(at.x, at.y, now);
-        else if (touch.up(now, b))
-            click({touch.x(), touch.y()}, b);
+            mouse_pointer.finger_down(at.x, at.y, now);
+        else
+            mouse_pointer.finger_up(now);
         return;
     }
     if (e.type != SDL_MOUSEBUTTONDOWN) return;
-    if (e.button.button == SDL_BUTTON_LEFT) click(at, mouse::Button::left);
-    if (e.button.button == SDL_BUTTON_RIGHT) click(at, mouse::Button::right);
+    if (e.button.button == SDL_BUTTON_LEFT) mouse_pointer.pressed(at.x, at.y, mouse::Button::left, now);
+    if (e.button.button == SDL_BUTTON_RIGHT) mouse_pointer.pressed(at.x, at.y, mouse::Button::right, now);
+}
+
+void pointer_settle() {
+    if (std::exchange(motion_seen, false)) {
+        int x = 0, y = 0;
+        if (pointer_position(sdl.window.get(), x, y)) {
+            const mouse::Point at = page_at(x, y);
+            mouse_pointer.moved(at.x, at.y, backend::ticks());
+        }
+    }
+    mouse_pointer.settle();
 }
 
 void pointer_timers(bool fullscreen) {
     const std::uint64_t now = backend::ticks();
-    if (touch.held(now)) click({touch.x(), touch.y()}, mouse::Button::right);
-    const bool show = cursor.visible(now, fullscreen);
+    mouse_pointer.tick(now);
+    const bool show = mouse_pointer.shown(now, fullscreen);
     if (show != cursor_shown) {
         SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
         cursor_shown = show;
     }
 }
 
-int pointer_due(bool fullscreen) {
-    const std::uint64_t now = backend::ticks();
-    const int a = touch.due(now), b = cursor.due(now, fullscreen);
-    return a < 0 ? b : b < 0 ? a : std::min(a, b);
-}
+int pointer_due(bool fullscreen) { return mouse_pointer.due(backend::ticks(), fullscreen); }
 
 }  // namespace sdl_backend

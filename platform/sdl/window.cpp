@@ -149,6 +149,8 @@ void handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     surface_stale = true;  // painted once the batch is read
                     break;
+                case SDL_WINDOWEVENT_ENTER:
+                case SDL_WINDOWEVENT_LEAVE: pointer_left(); break;
                 default: break;
             }
             break;
@@ -162,8 +164,15 @@ void handle(const SDL_Event& e) {
 }
 
 void pump() {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    // What has come is read once and handled: polling event by event would
+    // ask the window system again each time, and under a flood never end.
+    SDL_PumpEvents();
+    std::array<SDL_Event, 64> batch;
+    int n = 0;
+    while ((n = SDL_PeepEvents(batch.data(), static_cast<int>(batch.size()), SDL_GETEVENT, SDL_FIRSTEVENT,
+                               SDL_LASTEVENT)) > 0)
+        for (int i = 0; i < n; ++i) handle(batch[static_cast<std::size_t>(i)]);
+    pointer_settle();
     // One resize brings several events; the window is painted once for them.
     if (surface_stale) paint({});
     pointer_timers(fullscreen);
@@ -186,6 +195,9 @@ using namespace sdl_backend;
 
 void present(const std::uint8_t* indices) {
     if (!indices) return;
+    // Presenting waits for the window system's reply, and reads into memory
+    // every event that came before it: they are read here first.
+    if (sdl.window) pump();
     const present::Rect area = have_shown ? present::changed(shown.data(), indices) : present::WHOLE_PAGE;
     if (area.empty() && !surface_stale) return;
     for (int y = area.y; y < area.y + area.h; ++y) {  // outside it the pages agree
@@ -199,6 +211,11 @@ void present(const std::uint8_t* indices) {
 bool key_waiting() {
     if (sdl.window) pump();
     return !keyboard.empty();
+}
+
+void drop_keys() {
+    if (sdl.window) pump();
+    keyboard.drop();
 }
 
 std::uint16_t next_key() {

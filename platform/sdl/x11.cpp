@@ -1,6 +1,7 @@
-// What only the X server can say about the window: SDL keeps its own idea of
-// the window's size, which a switch to full screen that nobody carried out
-// leaves wrong.
+// What only the X server can say or do for the window: SDL keeps its own
+// idea of the window's size, which a switch to full screen that nobody
+// carried out leaves wrong; and the pointer's motion, which SDL has the X
+// server send event by event, however many.
 #include "platform/sdl/internal.h"
 
 // Only there: on Windows it brings <windows.h>, whose macros (DELETE) clash
@@ -8,12 +9,22 @@
 #ifdef RAZGADKA_X11
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <X11/extensions/XInput2.h>
 #endif
 
 namespace sdl_backend {
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(RAZGADKA_X11)
 namespace {
+
+bool x11_of(SDL_Window* window, Display*& d, Window& w) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    d = info.info.x11.display;
+    w = info.info.x11.window;
+    return true;
+}
 
 // A window manager carries a switch out in its own time, and SDL stops
 // waiting for it at the first sign of anything; only where none runs is
@@ -37,17 +48,59 @@ bool window_manager(Display* d) {
 
 bool screen_size(SDL_Window* window, int& w, int& h) {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(RAZGADKA_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    if (window_manager(info.info.x11.display)) return false;
+    Display* d = nullptr;
+    Window xw = 0;
+    if (!x11_of(window, d, xw) || window_manager(d)) return false;
     XWindowAttributes a;
-    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a)) return false;
+    if (!XGetWindowAttributes(d, xw, &a)) return false;
     w = a.width;
     h = a.height;
     return true;
 #else
     (void)window, (void)w, (void)h;
+    return false;
+#endif
+}
+
+void quiet_motion(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(RAZGADKA_X11)
+    Display* d = nullptr;
+    Window w = 0;
+    int opcode = 0, event = 0, error = 0;
+    if (!x11_of(window, d, w)) return;
+    if (XQueryExtension(d, "XInputExtension", &opcode, &event, &error)) {
+        // Raw motion comes for every motion anywhere on the screen.
+        unsigned char none[XIMaskLen(XI_LASTEVENT)] = {};
+        XIEventMask raw{XIAllMasterDevices, sizeof none, none};
+        XISelectEvents(d, DefaultRootWindow(d), &raw, 1);
+        // SDL takes the window's motion from XInput2, with the touch events;
+        // XInput2 has no motion hints, the core events have.
+        int n = 0;
+        if (XIEventMask* masks = XIGetSelectedEvents(d, w, &n)) {
+            for (int i = 0; i < n; ++i)
+                if (masks[i].mask_len * 8 > XI_Motion && XIMaskIsSet(masks[i].mask, XI_Motion)) {
+                    XIClearMask(masks[i].mask, XI_Motion);
+                    XISelectEvents(d, w, &masks[i], 1);
+                }
+            XFree(masks);
+        }
+    }
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, w, &a)) XSelectInput(d, w, a.your_event_mask | PointerMotionHintMask);
+#else
+    (void)window;
+#endif
+}
+
+bool pointer_position(SDL_Window* window, int& x, int& y) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(RAZGADKA_X11)
+    Display* d = nullptr;
+    Window w = 0, root = 0, child = 0;
+    int root_x = 0, root_y = 0;
+    unsigned buttons = 0;
+    return x11_of(window, d, w) && XQueryPointer(d, w, &root, &child, &root_x, &root_y, &x, &y, &buttons);
+#else
+    (void)window, (void)x, (void)y;
     return false;
 #endif
 }

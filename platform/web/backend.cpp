@@ -95,6 +95,8 @@ void present(const std::uint8_t* indices) {
 
 bool key_waiting() { return !keyboard.empty(); }
 
+void drop_keys() { keyboard.drop(); }
+
 std::uint16_t next_key() {
     while (keyboard.empty()) wait_for_key(-1);
     return keyboard.pop();

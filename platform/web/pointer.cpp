@@ -1,10 +1,7 @@
 // The mouse and the touch screen on the canvas: the browser's pointer
-// events, a mouse's and a finger's alike, as page positions; clicks and taps
-// into the keyboard's line, a finger's long press, and the pointer hidden in
-// full screen when it keeps still.
+// events, a mouse's and a finger's alike, as page positions for the pointer
+// of mouse.h, and the browser's pointer shown or hidden as it says.
 #include <emscripten.h>
-
-#include <algorithm>
 
 #include "platform/backend.h"
 #include "platform/mouse.h"
@@ -17,9 +14,7 @@ using namespace web_backend;
 // What the page's script reports; `tick` is a timer it was asked for.
 enum Event { moved = 0, left_down = 1, right_down = 2, finger_down = 3, finger_moved = 4, finger_up = 5, finger_lost = 6, tick = 7 };
 
-mouse::Clicks clicks;
-mouse::Touch touch;
-mouse::Cursor cursor;
+mouse::Pointer mouse_pointer(keyboard);
 bool cursor_shown = true;
 
 // clang-format off
@@ -81,12 +76,6 @@ EM_JS(void, js_show_pointer, (int show), {
 });
 // clang-format on
 
-void click(int x, int y, mouse::Button b) {
-    const bool second = b == mouse::Button::left && !clicks.fresh(x, y, backend::ticks());
-    keyboard.click(x, y, b == mouse::Button::right, second);
-    key_arrived();
-}
-
 }  // namespace
 
 // One pointer event, or a timer: what it means for the game, then how long
@@ -94,34 +83,38 @@ void click(int x, int y, mouse::Button b) {
 // nobody's.
 extern "C" EMSCRIPTEN_KEEPALIVE int razgadka_pointer(int what, int x, int y, int fullscreen) {
     const std::uint64_t now = backend::ticks();
-    mouse::Button b{};
-    if (what == moved) cursor.moved(now);
-    if (ended) what = tick;
-    switch (what) {
-        case moved: mouse::moved(x, y); break;
-        case left_down: click(x, y, mouse::Button::left); break;
-        case right_down: click(x, y, mouse::Button::right); break;
-        case finger_down: touch.down(x, y, now); break;
-        case finger_moved: touch.move(x, y); break;
-        case finger_up:
-            if (touch.up(now, b)) click(touch.x(), touch.y(), b);
-            break;
-        case finger_lost: touch.cancel(); break;
-        default: break;
+    const std::size_t waiting = keyboard.size();
+    if (what == moved) {
+        mouse_pointer.moved(x, y, now);
+        mouse_pointer.settle();
+    } else if (!ended) {
+        switch (what) {
+            case left_down: mouse_pointer.pressed(x, y, mouse::Button::left, now); break;
+            case right_down: mouse_pointer.pressed(x, y, mouse::Button::right, now); break;
+            case finger_down: mouse_pointer.finger_down(x, y, now); break;
+            case finger_moved: mouse_pointer.finger_moved(x, y); break;
+            case finger_up: mouse_pointer.finger_up(now); break;
+            case finger_lost: mouse_pointer.finger_lost(); break;
+            default: break;
+        }
+        mouse_pointer.tick(now);
     }
-    if (!ended && touch.held(now)) click(touch.x(), touch.y(), mouse::Button::right);
-    if (const bool show = cursor.visible(now, fullscreen != 0); show != cursor_shown) {
+    if (keyboard.size() != waiting) key_arrived();
+    if (const bool show = mouse_pointer.shown(now, fullscreen != 0); show != cursor_shown) {
         js_show_pointer(show);
         cursor_shown = show;
     }
-    const int a = touch.due(now), c = cursor.due(now, fullscreen != 0);
-    return a < 0 ? c : c < 0 ? a : std::min(a, c);
+    return mouse_pointer.due(now, fullscreen != 0);
 }
 
 namespace web_backend {
 
 void listen_to_pointer() {
-    cursor.moved(backend::ticks());
+    mouse_pointer.opened(backend::ticks());
+    // A browser tells of a pointer only once it moves, not of one resting
+    // over the page as it loads: the first position it reports is a
+    // movement onto the page.
+    mouse_pointer.outside();
     js_listen_to_pointer();
 }
 

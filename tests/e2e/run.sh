@@ -2,7 +2,8 @@
 # The real game in a real X server (Xvfb): the command line, the start-up
 # failure without a display, the main screen's pixels, the menu keys and the
 # way out; the speaker; a game played, saved, loaded; a game played with the
-# mouse; the window's default size; the 4:3 picture shown by default; the
+# mouse; a pointer resting over the window as it opens; a flood of pointer
+# motion; the window's default size; the 4:3 picture shown by default; the
 # pointer hidden in full screen; the help page; the language, from LANG and
 # from --lang; the game under Wayland (weston on that X server); Alt+Enter
 # with no window manager and under one (openbox).
@@ -170,6 +171,54 @@ board --row 0:1234 --counter 2 || FAILED=1
 last_key q
 ends_with_1 "q after a game played with the mouse"
 
+# ---- the pointer resting over the window as it opens ----
+# Only a movement selects: the motion the window system reports as the
+# window appears under the pointer is none.
+echo "-- the pointer resting over 'Удалить игру' as the window opens; then '2'"
+start_game
+eval "$(xdotool getwindowgeometry --shell "$WID")"
+kill "$GAME_PID"
+wait "$GAME_PID" 2>/dev/null
+xdotool mousemove $((X + 420)) $((Y + 93))
+start_game
+keys 2
+screen 1
+echo "-- then moved a little: the line under it"
+xdotool mousemove $((X + 421)) $((Y + 93))
+screen 2
+kill "$GAME_PID" 2>/dev/null
+wait "$GAME_PID" 2>/dev/null
+GAME_PID=""
+xdotool mousemove 0 0
+
+# ---- a flood of pointer motion ----
+# Two programs move the pointer over the sphere as fast as the X server
+# lets them, on the core the game runs on, so the flood outruns it on any
+# machine: the game must not keep the events, and still answers a key.
+echo "-- a flood of pointer motion over the main menu"
+GAME=(taskset -c 0 "${GAME[@]}")
+start_game
+GAME=("${GAME[@]:3}")
+screen 0
+eval "$(xdotool getwindowgeometry --shell "$WID")"
+rss() { awk '$1 == "VmRSS:" { print $2 }' "/proc/$GAME_PID/status"; }
+before=$(rss)
+FLOODS=()
+for _ in 1 2; do
+    taskset -c 0 "$PY" "$HERE/flood.py" 4 $((X + 120)) $((Y + 150)) >/dev/null &
+    FLOODS+=($!)
+done
+for f in "${FLOODS[@]}"; do wait "$f"; done
+# Once the key is seen, whatever the X server held for the game is read.
+keys 2
+screen 1
+after=$(rss)
+check "memory stays as it was under the flood (${before} kB, then ${after} kB)" [ $((after - before)) -lt 20000 ]
+keys 2 2 2 2
+screen 5
+last_key Return
+ends_with_1 "Enter on 'Выход' after the flood"
+
 # The window's size once it is W x H, or as it is after 2 s.
 geometry_once() {  # geometry_once W H
     local g=""
@@ -224,8 +273,8 @@ pointer() { "$PY" "$HERE/cursor.py" "$@"; }
 start_game
 xdotool mousemove --window "$WID" 320 175
 check "the pointer shows over the window" pointer shown 2
-sleep 2.5
-check "in a window it stays shown when still" pointer shown 0
+# Hidden it never is: looked for well past the 2 s after which full screen hides it.
+check "in a window it stays shown when still" sh -c '! "$1" "$2" hidden 3 >/dev/null' sh "$PY" "$HERE/cursor.py"
 kill "$GAME_PID"
 wait "$GAME_PID" 2>/dev/null
 GAME_PID=""

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    fuzz::start_graphics();
+    screen::open_graphics();
     int waits = 0;
     script::on_wait([&] {
         if (++waits > 1) return;

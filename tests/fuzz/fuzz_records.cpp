@@ -61,17 +61,18 @@ void copy_name(unsigned char* to, const unsigned char* from) {
 void screen_shows(const std::string& bytes) {
     Record t[10];
     table(bytes, t);
-    FUZZ_CHECK(fuzz::px(135, 3) == 12 && fuzz::px(498, 323) == 12, "no frame");
-    FUZZ_CHECK(fuzz::text_at(250, 10, "Лучшие достижения:"_cp, 12), "no title");
+    FUZZ_CHECK(screen::px(135, 3) == 12 && screen::px(498, 323) == 12, "no frame");
+    FUZZ_CHECK(screen::text_at(250, 10, "Лучшие достижения:"_cp, 12), "no title");
     for (int r = 0; r < 10; ++r) {
         const int y = 30 + 30 * r;
-        FUZZ_CHECK(fuzz::text_at(150, y, name_of(t[r]), 12), "record %d: not its name", r);
+        FUZZ_CHECK(screen::text_at(150, y, name_of(t[r]), 12), "record %d: not its name", r);
         // The score column's last digit may touch the frame: only the bits.
-        FUZZ_CHECK(fuzz::text_at(450, y, std::to_string(t[r].score), 12, false), "record %d: not its score", r);
+        FUZZ_CHECK(screen::text_at(450, y, std::to_string(t[r].score), 12, screen::active(), false),
+                   "record %d: not its score", r);
     }
     for (int y = 0; y < SCREEN_H; ++y)
         for (int x = 0; x < SCREEN_W; ++x) {
-            const int c = fuzz::px(x, y);
+            const int c = screen::px(x, y);
             if (c == 0) continue;
             FUZZ_CHECK(c == 12, "pixel (%d, %d) in colour %d", x, y, c);
             FUZZ_CHECK(x >= 132 && x <= 498 && y <= 323, "pixel (%d, %d) outside the frame", x, y);
@@ -87,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::put(file, data, size);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
-    fuzz::start_graphics();
+    screen::open_graphics();
     setcolor(9);  // as the sphere leaves it
     printrecords();
     screen_shows(bytes);

@@ -1,5 +1,5 @@
-// What every fuzz target shares: the way a finding is reported, a scratch
-// folder of its own, and graphics on the scripted backend.
+// What every fuzz target shares: the way a finding is reported and a scratch
+// folder of its own. The pages are read as the tests read them (screen.h).
 #pragma once
 
 #include <unistd.h>
@@ -11,11 +11,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <string_view>
 
-#include "platform/backend.h"
-#include "platform/graphics.h"
-#include "platform/script/script.h"
+#include "tests/screen.h"
 
 // A finding: said on stderr, then abort(), which both libFuzzer and the
 // replay count as a crash of this input.
@@ -79,35 +76,6 @@ inline void put(const fs::path& p, const std::uint8_t* data, std::size_t size) {
 inline std::string get(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), {}};
-}
-
-// Fresh keys, clock and pages, graphics open, as after the game's start-up.
-inline void start_graphics() {
-    script::reset();
-    std::string why;
-    backend::open(why);
-    int driver = 3, mode = 1;
-    initgraph(&driver, &mode, "");
-}
-
-inline int px(int x, int y) { return ega::page(ega::active_page())[static_cast<std::size_t>(y) * SCREEN_W + x]; }
-
-// The glyph bits of `s` at (x, y) in `colour`, the other pixels of its
-// character cells black when `cells_black`; what falls off the page is not
-// looked at.
-inline bool text_at(int x, int y, std::string_view s, int colour, bool cells_black = true) {
-    const auto& font = ega::font();
-    for (std::size_t k = 0; k < s.size(); ++k)
-        for (int row = 0; row < 8; ++row)
-            for (int col = 0; col < 8; ++col) {
-                const int cx = x + 8 * static_cast<int>(k) + col, cy = y + row;
-                if (cx >= SCREEN_W || cy >= SCREEN_H) continue;
-                const auto c = static_cast<unsigned char>(s[k]);
-                // A line end and a carriage return leave no mark.
-                const bool set = c != '\n' && c != '\r' && (font[c * 8 + row] & (0x80 >> col));
-                if (set ? px(cx, cy) != colour : cells_black && px(cx, cy) != 0) return false;
-            }
-    return true;
 }
 
 }  // namespace fuzz

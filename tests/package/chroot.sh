@@ -7,18 +7,15 @@
 #   chroot.sh PACKAGE.deb
 set -euo pipefail
 deb=$(realpath "${1:?usage: chroot.sh PACKAGE.deb}")
-e2e=$(realpath "$(dirname "$0")/../e2e")
-PY=/usr/bin/python3
-[ -x "$PY" ] || PY=python3
-export PYTHONDONTWRITEBYTECODE=1  # no __pycache__ in the source tree
+HERE=$(realpath "$(dirname "$0")/../e2e")
 root=$(mktemp -d /tmp/razgadka-deb12-XXXXXX)
-xvfb=""
-game=""
+WORK=$(mktemp -d)
+# shellcheck source=tests/e2e/lib.sh
+. "$HERE/lib.sh"
 
 cleanup() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
+    stop_all
+    rm -rf "$WORK"
     for m in tmp/.X11-unix dev proc; do
         mountpoint -q "$root/$m" && umount "$root/$m"
     done
@@ -39,7 +36,8 @@ debootstrap --variant=minbase bookworm "$root" http://deb.debian.org/debian >"$r
 cp "$deb" "$root/tmp/"
 mount --bind /proc "$root/proc"
 mount --bind /dev "$root/dev"
-in_root() { chroot "$root" env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games HOME=/root "$@"; }
+ROOT_ENV=(env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games HOME=/root)
+in_root() { chroot "$root" "${ROOT_ENV[@]}" "$@"; }
 
 echo "apt install $(basename "$deb")"
 in_root sh -c "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y /tmp/$(basename "$deb")" \
@@ -48,34 +46,15 @@ in_root sh -c "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install 
 in_root sh -ec 'echo "from PATH: $(command -v razgadka)"; razgadka --version'
 
 # ---- the game in a window ----
-for n in $(seq $((100 + RANDOM % 100)) 400); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    xvfb=$!
-    for _ in $(seq 100); do
-        xdpyinfo -display ":$n" >/dev/null 2>&1 && break
-        sleep 0.05
-    done
-    xdpyinfo -display ":$n" >/dev/null 2>&1 && break
-    kill "$xvfb" 2>/dev/null || true
-    xvfb=""
-done
-[ -n "$xvfb" ] || { echo "FAIL: no X server could be started"; exit 1; }
-export DISPLAY=":$n"
+start_xserver || exit 1
 mkdir -p "$root/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
 
-in_root DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy sh -c 'cd /tmp && exec razgadka --scale 1' \
-    >"$root/game.out" 2>&1 &
-game=$!
-wid=""
-for _ in $(seq 250); do
-    wid=$(xdotool search --name '^razgadka' 2>/dev/null | head -n 1) && [ -n "$wid" ] && break
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.02
-done
-[ -n "$wid" ] || { echo "FAIL: no window"; cat "$root/game.out"; exit 1; }
-"$PY" "$e2e/mainscreen.py" "$wid" 0 10
+# The game from PATH in the new system, in its /tmp; start_game adds --scale 1.
+# shellcheck disable=SC2016  # expanded inside the new system
+GAME=(chroot "$root" "${ROOT_ENV[@]}" DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy sh -c 'cd /tmp && exec razgadka "$@"' sh)
+start_game || exit 1
+"$PY" "$HERE/mainscreen.py" "$WID" 0 10
 cmp -s "$root/root/.local/share/razgadka/help.txt" "$root/usr/share/games/razgadka/help.txt" ||
     { echo "FAIL: the help was not put into the drive-A folder"; exit 1; }
 echo "PASS: the help is copied from /usr/share/games/razgadka"

@@ -111,7 +111,7 @@ try no_sdl2 1 run "$RUN" "some_modules; stub_cmake \"\$BIN\" 3.25.1" \
     "run: SDL2's development files (pkg-config sdl2, or CMake's SDL2 package)" "zlib
 libpng
 libX11"
-try old_cmake 1 run "c++ g++ as ld make pkg-config" 'stub_cmake "$BIN" 3.18.4' "run: CMake 3.20 or newer" ""
+try old_cmake 1 run "c++ g++ as ld make pkg-config" 'stub_cmake "$BIN" 3.21.7' "run: CMake 3.22 or newer" ""
 try no_compiler 1 run "make cmake pkg-config" : "run: a C++20 compiler" ""
 # The fuzzing group names clang and its runtime, not a package name.
 try no_clang 1 fuzz "" : "fuzz: clang (clang++ on PATH)

@@ -203,14 +203,19 @@ async function main() {
   await reader("mainscreen.py", SCREEN, "0", "5", "2", "60", "50");
   await page.evaluate(() => (document.getElementById("lang").style.display = ""));
   console.log("-- a window too small for scale 1: the middle of the screen, and the hint");
+  const box = () => page.evaluate(() => { const r = document.querySelector("canvas").getBoundingClientRect(); return [r.x, r.y, r.width, r.height].join(); });
+  // The page lays itself out again in its own time: each is waited for.
+  const becomes = async (what, probe, want) => {
+    const end = Date.now() + 10000;
+    let got;
+    while (!want(got = await probe()) && Date.now() < end) await sleep(20);
+    check(what, want(got), got);
+  };
   await page.setViewport({ width: 600, height: 330 });
-  await sleep(100);
-  check("the hint line shows when the window is too small", /640×350/.test(await hint()), await hint());
-  const box = await page.evaluate(() => { const r = document.querySelector("canvas").getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; });
-  check("the canvas at scale 1 shows its middle", box.join() === "-20,-10,640,350", box.join());
+  await becomes("the hint line shows when the window is too small", hint, (h) => /640×350/.test(h));
+  await becomes("the canvas at scale 1 shows its middle", box, (b) => b === "-20,-10,640,350");
   await page.setViewport({ width: 1400, height: 800 });
-  await sleep(100);
-  check("the hint goes when the window is large again", (await hint()) === "");
+  await becomes("the hint goes when the window is large again", hint, (h) => h === "");
 
   // The page takes no default action for the game's keys: a listener after
   // the game's own sees them already prevented.
