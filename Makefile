@@ -1,7 +1,7 @@
 # Thin driver: packages, then CMake. `make run` plays, `make check` tests.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
-JOBS ?= $(shell nproc)
+JOBS ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
 FUZZ_BUILD ?= build-fuzz
 WEB_BUILD ?= build-web
 FUZZ_SECONDS ?= 600
@@ -61,7 +61,7 @@ web:
 run:
 	@scripts/setup.sh run
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=OFF
-	@cmake --build $(BUILD) -j$(JOBS) --target razgadka icons
+	@cmake --build $(BUILD) -j$(JOBS) --target razgadka
 	@mkdir -p saves
 	cd saves && $(abspath $(BUILD))/razgadka || [ $$? -eq 1 ]
 
@@ -113,7 +113,7 @@ windows:
 	@$(host_build)
 	@cmake --build $(BUILD) -j$(JOBS) --target fontgen makeicon
 	@scripts/sdl2-windows.sh $(WINDOWS_BUILD)/sdl2 $(JOBS)
-	@$(call configure,$(WINDOWS_BUILD),,--toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+	@$(call configure,$(WINDOWS_BUILD),,-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
 		-DSDL2_DIR=$(abspath $(WINDOWS_BUILD))/sdl2/prefix/lib/cmake/SDL2 -DRAZGADKA_HOST_BUILD=$(abspath $(BUILD)))
 	@cmake --build $(WINDOWS_BUILD) -j$(JOBS)
 

@@ -21,12 +21,25 @@ fail() {
     echo "sdl2: $*" >&2
     exit 1
 }
-# Runs a step with its output in FOLDER/<name>.log; on failure, its last
-# lines and where the whole log is.
+# Runs a step with its output in FOLDER/<name>.log, and a line every ten
+# seconds that it runs (with the build's own percentage where it has one):
+# a minute of configuring and compiling is not a minute of silence. On
+# failure, its last lines and where the whole log is.
 step() {
     name=$1
     shift
-    if ! "$@" >"$FOLDER/$name.log" 2>&1; then
+    "$@" >"$FOLDER/$name.log" 2>&1 &
+    pid=$!
+    seconds=0
+    while kill -0 "$pid" 2>/dev/null; do
+        sleep 1
+        seconds=$((seconds + 1))
+        if [ $((seconds % 10)) -eq 0 ]; then
+            done_part=$(grep -o '^\[ *[0-9]*%\]' "$FOLDER/$name.log" | tail -n 1 | tr -d '[] ')
+            echo "sdl2:   $name, $seconds s${done_part:+, $done_part done}"
+        fi
+    done
+    if ! wait "$pid"; then
         tail -n 15 "$FOLDER/$name.log" >&2
         fail "$name failed (the last lines above; all of it in $FOLDER/$name.log)"
     fi

@@ -1,99 +1,197 @@
 #!/bin/sh
-# Installs the Debian packages of the groups named (all of them without a
-# name). On a machine that has them it only asks dpkg and returns.
+# Sees that what the groups named need is there (every group without a
+# name), each thing by what it is: a command on PATH, a library that
+# pkg-config or CMake finds, a file. Where apt is, it installs the Debian
+# packages of what is missing, one group after another, with their sizes and
+# apt's progress; elsewhere it names what is missing and stops.
 #   setup.sh [run] [test] [package] [fuzz] [windows] [web]
 # Each make target asks for the groups it needs (`make run` for run alone,
 # `make build` for run and test); `make check` for every group.
 set -eu
 
+HERE=$(cd "$(dirname "$0")/.." && pwd)
+CMAKE_MIN=3.22  # cmake_minimum_required in CMakeLists.txt
+
 # ---- the groups -------------------------------------------------------------
+# Each need is
+#   need KIND 'WHAT TO LOOK FOR' 'DEBIAN PACKAGES' 'WHAT IT IS'
+# KIND: cmd (any of these commands on PATH), lib (this pkg-config module, or
+# else this CMake package), file (any of these files), cmake (CMake new
+# enough), fuzzer (clang's libFuzzer and sanitizer runtimes), deb (the
+# Debian package itself). `wish` in place of `need`: installed where apt is,
+# not asked for elsewhere (the build goes on without it).
+
 # Building and running the game. libpng draws the icons at build time;
 # libX11 tells the window's real size under X, and with libXi quiets a flood
-# of pointer motion.
+# of pointer motion; the font is console-data's where it is installed, else
+# the tree's copy.
 group_run() {
-    echo g++ make cmake pkg-config libsdl2-dev libx11-dev libxi-dev zlib1g-dev libpng-dev console-data
+    need cmd "${CXX:-c++} g++ clang++" g++ "a C++20 compiler (c++, g++ or clang++ on PATH)"
+    need cmd make make "make"
+    need cmake "" cmake "CMake $CMAKE_MIN or newer (cmake on PATH)"
+    wish cmd pkg-config pkg-config "pkg-config"
+    need lib "sdl2 SDL2" libsdl2-dev "SDL2's development files (pkg-config sdl2, or CMake's SDL2 package)"
+    need lib "zlib ZLIB" zlib1g-dev "zlib's development files (pkg-config zlib, or CMake's ZLIB)"
+    need lib "libpng PNG" libpng-dev "libpng's development files (pkg-config libpng, or CMake's PNG)"
+    wish lib "x11 X11" libx11-dev "libX11's development files (pkg-config x11)"
+    wish lib "xi X11" libxi-dev "libXi's development files (pkg-config xi)"
+    need file "/usr/share/consolefonts/alt-8x8.psf.gz $HERE/assets/font/alt-8x8.psf.gz" console-data \
+        "the 8x8 code page 866 font (assets/font/alt-8x8.psf.gz)"
 }
-# The unit suite, the benchmarks and the real window under Xvfb.
+# The unit suite, the benchmarks and the real window under Xvfb, under
+# openbox (full screen under a window manager) and under weston (Wayland).
 group_test() {
-    echo libgtest-dev libbenchmark-dev
-    echo xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils x11-xkb-utils imagemagick python3
-    echo openbox weston  # full screen under a window manager; Wayland
+    need lib "gtest GTest" libgtest-dev "GoogleTest (pkg-config gtest, or CMake's GTest)"
+    need lib "benchmark benchmark" libbenchmark-dev "Google Benchmark (pkg-config benchmark, or CMake's benchmark)"
+    need cmd Xvfb xvfb "the X virtual framebuffer (Xvfb)"
+    need cmd xdotool xdotool "xdotool"
+    need cmd xwd x11-apps "xwd"
+    need cmd xdpyinfo x11-utils "xdpyinfo"
+    need cmd xprop x11-utils "xprop"
+    need cmd xset x11-xserver-utils "xset"
+    need cmd setxkbmap x11-xkb-utils "setxkbmap"
+    need cmd convert imagemagick "ImageMagick (convert)"
+    need cmd python3 python3 "Python 3 (python3)"
+    need cmd openbox openbox "openbox"
+    need cmd weston weston "weston"
 }
 # The Debian package, and the checks of what a desktop install carries.
 group_package() {
-    echo build-essential dpkg-dev debhelper lintian desktop-file-utils appstream
+    need deb build-essential build-essential "Debian's build-essential"
+    need cmd dpkg-buildpackage dpkg-dev "dpkg-buildpackage"
+    need cmd dh debhelper "debhelper (dh)"
+    need cmd lintian lintian "lintian"
+    need cmd desktop-file-validate desktop-file-utils "desktop-file-validate"
+    need cmd appstreamcli appstream "appstreamcli"
+    # dpkg-buildpackage asks for every build dependency the package declares.
+    need file /usr/share/consolefonts/alt-8x8.psf.gz console-data "console-data's 8x8 font"
 }
 # libFuzzer comes with the clang of this release, in a package named for its
-# version.
+# version (looked up in apt's lists).
 group_fuzz() {
-    echo clang
-    clang_runtime
+    need cmd clang++ clang "clang (clang++ on PATH)"
+    need fuzzer "" @clang-runtime "clang's libFuzzer, AddressSanitizer and UBSan runtimes (clang++ -fsanitize=fuzzer,address,undefined)"
 }
 # The Windows cross build: mingw-w64 (POSIX threads), wine to run the game in
-# the tests, dpkg-source to unpack SDL2's source package (see source_entries),
+# the tests, dpkg-source to unpack SDL2's source package that apt fetches,
 # and the locales' sources, from which the test makes wine a Russian Windows.
 group_windows() {
-    echo g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 dpkg-dev locales
+    need cmd x86_64-w64-mingw32-gcc-posix gcc-mingw-w64-x86-64-posix "mingw-w64's C compiler (x86_64-w64-mingw32-gcc-posix)"
+    need cmd x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix "mingw-w64's C++ compiler (x86_64-w64-mingw32-g++-posix)"
+    wish cmd x86_64-w64-mingw32-widl mingw-w64-tools "mingw-w64's tools"
+    need cmd wine "wine wine64" "wine (64-bit)"
+    wish cmd dpkg-source dpkg-dev "dpkg-source"
+    need file /usr/share/i18n/locales/ru_RU locales "the glibc locale sources (/usr/share/i18n/locales/ru_RU, for localedef)"
 }
 # The web build and its test in headless Chromium (puppeteer-core comes from
 # npm into the build folder); chromium-sandbox lets its sandbox start where
 # the kernel gives no user namespaces (the test goes without it where it
 # cannot). A node of another origin brings its own npm.
 group_web() {
-    echo emscripten chromium chromium-sandbox
-    command -v node >/dev/null 2>&1 || echo nodejs
-    command -v npm >/dev/null 2>&1 || echo npm
+    need cmd "emcmake" emscripten "emscripten (emcmake, emcc)"
+    need cmd "${CHROMIUM:-/usr/bin/chromium}" chromium "Chromium (/usr/bin/chromium, or CHROMIUM=<the browser>)"
+    wish file /usr/lib/chromium/chrome-sandbox chromium-sandbox "Chromium's setuid sandbox (chrome-sandbox)"
+    need cmd node nodejs "Node.js (node)"
+    need cmd npm npm "npm"
 }
 ALL_WANTED="run test package fuzz windows web"
 
-# The clang that `clang` stands for on this release (clang-14 on Debian 12),
-# installed or in apt's lists; empty when neither knows it.
-clang_version() {
-    v=$(dpkg-query -W -f='${Depends}' clang 2>/dev/null | grep -o 'clang-[0-9][0-9]*' | head -n 1)
-    [ -n "$v" ] || v=$(apt-cache depends clang 2>/dev/null | grep -o 'clang-[0-9][0-9]*' | head -n 1)
-    echo "${v#clang-}"
-}
-
-# Before apt's lists are fetched an unknown name stands in for what cannot be
-# looked up yet: it is missing, so the lists are fetched and it is looked up
-# again.
-clang_runtime() {
-    v=$(clang_version)
-    for p in ${v:+libclang-rt-$v-dev libclang-common-$v-dev}; do
-        if dpkg-query -W "$p" >/dev/null 2>&1 || apt-cache show "$p" >/dev/null 2>&1; then
-            echo "$p"
-            return 0
-        fi
-    done
-    [ -n "$LISTS_FRESH" ] || { echo "libclang-rt-${v:-N}-dev"; return 0; }
-    if [ -z "$v" ]; then
-        fail "cannot tell which clang this release has: install clang and the package with its libFuzzer runtime (libclang-rt-N-dev; libclang-common-N-dev before clang 14)"
-    fi
-    fail "no libFuzzer runtime for clang $v in apt's lists: install the package of clang $v that holds libclang_rt.fuzzer"
-}
-
-# ---- installing -------------------------------------------------------------
+# ---- looking ----------------------------------------------------------------
 fail() {
     echo "setup: $*" >&2
     exit 1
 }
 
-is_installed() {
-    [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/razgadka-setup.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+LOG=$WORK/apt.log
+
+# MISSING: one line "GROUP|need or wish|DEBIAN PACKAGES|WHAT IT IS" per thing
+# not found; PENDING: the same with the CMake package name after it, for the
+# libraries pkg-config did not find, which CMake is asked for at once.
+MISSING=""
+PENDING=""
+GROUP=""
+need() { look need "$@"; }
+wish() { look wish "$@"; }
+look() {
+    how=$1 kind=$2 what=$3 debs=$4 text=$5
+    case $kind in
+    cmd) for c in $what; do command -v "$c" >/dev/null 2>&1 && return 0; done ;;
+    file) for f in $what; do [ -f "$f" ] && return 0; done ;;
+    deb) [ "$(dpkg-query -W -f='${db:Status-Status}' "$what" 2>/dev/null)" = installed ] && return 0 ;;
+    cmake) cmake_new_enough && return 0 ;;
+    fuzzer) fuzzer_links && return 0 ;;
+    lib)
+        # shellcheck disable=SC2086  # the module and the CMake package
+        set -- $what
+        command -v pkg-config >/dev/null 2>&1 && pkg-config --exists "$1" && return 0
+        PENDING="$PENDING$GROUP|$how|$debs|$text|$2
+"
+        return 0 ;;
+    esac
+    MISSING="$MISSING$GROUP|$how|$debs|$text
+"
 }
 
-# Fills MISSING with "group: packages" lines, one per group that lacks any.
+cmake_version() {
+    cmake --version 2>/dev/null | sed -n 's/^cmake version \([0-9][0-9.]*\).*/\1/p'
+}
+cmake_new_enough() {
+    v=$(cmake_version)
+    [ -n "$v" ] && echo "$v $CMAKE_MIN" | awk '{
+        split($1, a, "."); split($2, b, ".")
+        exit !(a[1] > b[1] || (a[1] == b[1] && a[2] + 0 >= b[2] + 0)) }'
+}
+
+fuzzer_links() {
+    command -v clang++ >/dev/null 2>&1 || return 1
+    printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }\n' \
+        >"$WORK/fuzz.cpp"
+    clang++ -fsanitize=fuzzer,address,undefined "$WORK/fuzz.cpp" -o "$WORK/fuzz" >/dev/null 2>&1
+}
+
+# The libraries pkg-config did not find, asked of CMake in one configure.
+ask_cmake() {
+    [ -n "$PENDING" ] || return 0
+    found=""
+    if cmake_new_enough; then
+        names=$(printf '%s' "$PENDING" | awk -F'|' '{ printf "%s%s", sep, $5; sep = ";" }')
+        mkdir -p "$WORK/probe"
+        cat >"$WORK/probe/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.20)
+project(probe LANGUAGES NONE)
+# Libraries are looked for as the compiler would link them (and threads,
+# which some packages want, need one).
+include(CheckLanguage)
+check_language(CXX)
+if(CMAKE_CXX_COMPILER)
+  enable_language(CXX)
+endif()
+foreach(p IN LISTS PACKAGES)
+  find_package(${p} QUIET)
+  if(${p}_FOUND)
+    message(STATUS "found: ${p}")
+  endif()
+endforeach()
+EOF
+        found=$(cmake -S "$WORK/probe" -B "$WORK/probe/build" "-DPACKAGES=$names" 2>/dev/null |
+            sed -n 's/^-- found: //p') || true
+    fi
+    MISSING="$MISSING$(printf '%s' "$PENDING" | while IFS='|' read -r g how debs text name; do
+        printf '%s\n' "$found" | grep -qx "$name" || printf '%s|%s|%s|%s\n' "$g" "$how" "$debs" "$text"
+    done)
+"
+    PENDING=""
+}
+
 find_missing() {
     MISSING=""
-    for g in $WANTED; do
-        lacking=""
-        pkgs=$(group_"$g")
-        for p in $pkgs; do
-            is_installed "$p" || lacking="$lacking $p"
-        done
-        [ -z "$lacking" ] || MISSING="$MISSING$g:$lacking
-"
+    for GROUP in $WANTED; do
+        group_"$GROUP"
     done
+    ask_cmake
+    MISSING=$(printf '%s' "$MISSING" | sed '/^$/d')
 }
 
 WANTED=${*:-$ALL_WANTED}
@@ -103,11 +201,125 @@ done
 
 # SDL2 is built for Windows from Debian's libsdl2 source package, which apt
 # fetches only with deb-src entries: these repeat the system's deb entries.
+HAVE_APT=""
+command -v apt-get >/dev/null 2>&1 && command -v dpkg-query >/dev/null 2>&1 && HAVE_APT=1
 SOURCES_MISSING=""
 case " $WANTED " in
-*" windows "*) apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package: libsdl2' || SOURCES_MISSING=1 ;;
+*" windows "*)
+    [ -z "$HAVE_APT" ] || apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package: libsdl2' || SOURCES_MISSING=1 ;;
 esac
-source_entries() {
+
+find_missing
+[ -n "$MISSING" ] || [ -n "$SOURCES_MISSING" ] || exit 0
+
+# ---- without apt: what is missing, by what it is ----------------------------
+if [ -z "$HAVE_APT" ]; then
+    needed=$(printf '%s' "$MISSING" | awk -F'|' '$2 == "need" { print "  " $1 ": " $4 }')
+    [ -n "$needed" ] || exit 0
+    echo "setup: these are missing; install them with your system's packages, then run make again:" >&2
+    printf '%s\n' "$needed" >&2
+    exit 1
+fi
+
+# ---- with apt: the Debian packages, group by group --------------------------
+if [ "$(id -u)" -eq 0 ]; then
+    SUDO=""
+elif command -v sudo >/dev/null 2>&1; then
+    SUDO="sudo"
+else
+    # What the build can go without is not worth stopping for.
+    printf '%s' "$MISSING" | awk -F'|' '$2 == "need" { found = 1 } END { exit !found }' || exit 0
+    echo "setup: missing, and installing them needs root (or sudo):" >&2
+    printf '%s' "$MISSING" | awk -F'|' '{ print "  " $1 ": " $4 " (Debian: " $3 ")" }' >&2
+    exit 1
+fi
+
+apt_quiet() {
+    if ! $SUDO env DEBIAN_FRONTEND=noninteractive "$@" >"$LOG" 2>&1; then
+        tail -n 20 "$LOG" >&2
+        fail "'$*' failed (its last lines above)"
+    fi
+}
+
+# The clang that `clang` stands for on this release (clang-14 on Debian 12),
+# installed or in apt's lists, and the package of its libFuzzer.
+clang_runtime() {
+    v=$(dpkg-query -W -f='${Depends}' clang 2>/dev/null | grep -o 'clang-[0-9][0-9]*' | head -n 1)
+    [ -n "$v" ] || v=$(apt-cache depends clang 2>/dev/null | grep -o 'clang-[0-9][0-9]*' | head -n 1)
+    v=${v#clang-}
+    [ -n "$v" ] || fail "apt's lists know no clang: install clang and the package of its libFuzzer runtime"
+    for p in "libclang-rt-$v-dev" "libclang-common-$v-dev"; do
+        if apt-cache show "$p" >/dev/null 2>&1; then
+            echo "clang-$v $p"
+            return 0
+        fi
+    done
+    fail "no libFuzzer runtime for clang $v in apt's lists: install the package of clang $v that holds libclang_rt.fuzzer"
+}
+
+# GROUP_PACKAGES: the packages of a group not named for an earlier group.
+CHOSEN=" "
+packages_of() {
+    GROUP_PACKAGES=""
+    for p in $(printf '%s\n' "$MISSING" | awk -F'|' -v g="$1" '$1 == g { print $3 }'); do
+        if [ "$p" = @clang-runtime ]; then p=$(clang_runtime) || exit 1; fi
+        for q in $p; do
+            case "$CHOSEN" in *" $q "*) ;; *) CHOSEN="$CHOSEN$q " GROUP_PACKAGES="$GROUP_PACKAGES $q" ;; esac
+        done
+    done
+    GROUP_PACKAGES=${GROUP_PACKAGES# }
+}
+
+# "N packages, X to download, Y on disk", as apt works it out.
+sizes() {
+    LC_ALL=C $SUDO apt-get install --assume-no --no-install-recommends "$@" 2>/dev/null | awk '
+        / newly installed/ { n = $3 }
+        /^Need to get / { s = $0; sub(/^Need to get /, "", s); sub(/ of archives.*/, "", s); sub(/.*\//, "", s) }
+        /^After this operation, / { d = $0; sub(/^After this operation, /, "", d); sub(/ of additional.*/, "", d) }
+        END { printf "%d packages, %s to download, %s on disk", n, s ? s : "0 B", d ? d : "0 B" }' || true
+}
+
+# apt's status lines as a line at each tenth of the download and of the
+# installing, at most one every three seconds within a phase (srand()
+# returns the time it last seeded with).
+progress() {
+    awk -F: -v group="$1" '
+        $1 == "dlstatus" { phase = "downloading"; pct = $3 }
+        # a package name may hold a colon (libc6:amd64): the first number
+        # between colons is the percentage
+        $1 == "pmstatus" {
+            phase = "unpacking and setting up"
+            pct = match($0, /:[0-9]+(\.[0-9]+)?:/) ? substr($0, RSTART + 1, RLENGTH - 2) : 0
+        }
+        phase == "" { next }
+        {
+            tenth = int(pct / 10) * 10
+            srand(); now = srand()
+            if (phase != last || (tenth > shown && now - at >= 3)) {
+                printf "setup:   the %s group: %s, %d %%\n", group, phase, tenth
+                fflush()
+                last = phase; shown = tenth; at = now
+            }
+        }'
+}
+
+install_group() {
+    group=$1
+    shift
+    rm -f "$WORK/status"
+    # apt's status lines on fd 3 go to the pipe, its own output to the log.
+    # shellcheck disable=SC2016  # expanded by that shell
+    { $SUDO env DEBIAN_FRONTEND=noninteractive /bin/sh -c 'log=$1; shift; exec "$@" 3>&1 >"$log" 2>&1' - "$LOG" \
+        apt-get -o APT::Status-Fd=3 install -y --no-install-recommends "$@" || echo $? >"$WORK/status"; } |
+        progress "$group"
+    if [ -f "$WORK/status" ]; then
+        tail -n 20 "$LOG" >&2
+        fail "installing the $group group failed (apt's last lines above)"
+    fi
+}
+
+[ -z "$SOURCES_MISSING" ] || {
+    echo "setup: adding deb-src entries for SDL2's source package"
     if [ -f /etc/apt/sources.list.d/debian.sources ]; then
         sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
             $SUDO tee /etc/apt/sources.list.d/razgadka-deb-src.sources >/dev/null
@@ -117,34 +329,33 @@ source_entries() {
         fail "no deb entries to repeat as deb-src: add deb-src lines for Debian to apt's sources"
     fi
 }
-
-LISTS_FRESH=""
-find_missing
-[ -n "$MISSING" ] || [ -n "$SOURCES_MISSING" ] || exit 0
-
-if ! command -v apt-get >/dev/null 2>&1; then
-    echo "setup: razgadka needs these Debian packages (or your system's equivalents):" >&2
-    printf '%s' "$MISSING" | sed 's/^/  /' >&2
-    exit 1
-fi
-
-if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
-LOG=$(mktemp "${TMPDIR:-/tmp}/razgadka-setup.XXXXXX")
-trap 'rm -f "$LOG"' EXIT
-apt_quiet() {
-    if ! $SUDO env DEBIAN_FRONTEND=noninteractive "$@" >"$LOG" 2>&1; then
-        tail -n 20 "$LOG" >&2
-        fail "'$*' failed (its last lines above)"
-    fi
-}
-
-[ -z "$SOURCES_MISSING" ] || { echo "setup: adding deb-src entries for SDL2's source package"; source_entries; }
+echo "setup: fetching apt's package lists"
 apt_quiet apt-get update
-LISTS_FRESH=1
-find_missing  # names looked up in the lists just fetched
-printf '%s' "$MISSING" | while IFS= read -r line; do
-    echo "setup: installing the ${line%%:*} group:${line#*:}"
+
+GROUPS_MISSING=$(printf '%s\n' "$MISSING" | awk -F'|' '!seen[$1]++ { print $1 }')
+[ -n "$GROUPS_MISSING" ] || exit 0
+PLAN=""
+ALL_PACKAGES=""
+for g in $GROUPS_MISSING; do
+    packages_of "$g"
+    [ -z "$GROUP_PACKAGES" ] || PLAN="$PLAN$g:$GROUP_PACKAGES
+" ALL_PACKAGES="$ALL_PACKAGES $GROUP_PACKAGES"
 done
-# console-data asks about keymaps otherwise.
-# shellcheck disable=SC2046
-[ -z "$MISSING" ] || apt_quiet apt-get install -y --no-install-recommends $(printf '%s' "$MISSING" | sed 's/^[a-z]*://')
+# The whole of it first, where there is more than one group.
+# shellcheck disable=SC2086,SC2116  # the names on one line; the packages as words
+[ "$(printf '%s\n' "$PLAN" | grep -c :)" -lt 2 ] ||
+    echo "setup: to install for the groups $(echo $GROUPS_MISSING): $(sizes $ALL_PACKAGES)"
+printf '%s' "$PLAN" | while IFS=: read -r g p; do
+    # shellcheck disable=SC2086
+    echo "setup: installing the $g group ($p): $(sizes $p)"
+    # console-data asks about keymaps otherwise (noninteractive).
+    # shellcheck disable=SC2086
+    install_group "$g" $p
+done
+
+# What apt installed may still not be enough (a CMake too old on an older
+# release).
+find_missing
+still=$(printf '%s' "$MISSING" | awk -F'|' '$2 == "need" { print "  " $1 ": " $4 }')
+[ -z "$still" ] || { echo "setup: still missing after apt:" >&2; printf '%s\n' "$still" >&2; exit 1; }
+echo "setup: done"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/backend.h"
@@ -38,6 +39,36 @@ void use_native_framebuffer(const char* driver) {
     if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+// libwayland reaches a compositor through WAYLAND_SOCKET, a WAYLAND_DISPLAY
+// that is a path, or a socket in XDG_RUNTIME_DIR. With none of them SDL's
+// Wayland driver cannot connect, and libwayland says so on stderr before
+// SDL goes on to the next driver: there SDL is given its drivers without
+// Wayland, so a player without a display reads the game's message alone.
+// A Wayland that is there but fails still speaks.
+void skip_unreachable_wayland() {
+    // A list of drivers in the hint is read from SDL 2.0.16 on.
+    SDL_version linked;
+    SDL_GetVersion(&linked);
+    if (SDL_VERSIONNUM(linked.major, linked.minor, linked.patch) < SDL_VERSIONNUM(2, 0, 16)) return;
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) || SDL_getenv("WAYLAND_SOCKET")) return;
+    const char* display = SDL_getenv("WAYLAND_DISPLAY");
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    if ((display && display[0] == '/') || (runtime && runtime[0] == '/')) return;
+    std::string others;
+    bool has_wayland = false;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (!name) continue;
+        if (std::strcmp(name, "wayland") == 0) {
+            has_wayland = true;
+            continue;
+        }
+        if (!others.empty()) others += ',';
+        others += name;
+    }
+    if (has_wayland && !others.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
+}
+
 std::string sdl_failure(const char* what) {
     const char* why = SDL_GetError();
     return *why ? std::string(what) + ": " + why : std::string(what);
@@ -66,6 +97,7 @@ bool open(std::string& reason) {
     // event (quiet_motion); the game has no use for drags.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     sdl.started = true;
+    skip_unreachable_wayland();
     if (!sdl.video.init(SDL_INIT_VIDEO)) {
         reason = sdl_failure("no display");
         sdl.close();

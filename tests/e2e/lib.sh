@@ -6,6 +6,8 @@
 #   FONT   the game's font (the generated table or the PSF file), for board.py
 PY=/usr/bin/python3
 [ -x "$PY" ] || PY=python3
+# The readers import one another: no __pycache__ is left in the source tree.
+export PYTHONDONTWRITEBYTECODE=1
 FAILED=0
 XVFB_PID=""
 GAME_PID=""

@@ -55,13 +55,23 @@ for bad in --bogus "--scale 0" "--scale 9" "--scale x" --scale extra; do
 done
 
 # ---- no display ----
-env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$BIN" </dev/null >"$WORK/out" 2>"$WORK/err"
-status=$?
-check "no display: exit status 1" [ "$status" -eq 1 ]
-check "no display: 'Graphics error: <reason>' on a line of its own" \
-    grep -qx "Graphics error: ..*" "$WORK/out"
-check "no display: ends with 'Press any key to halt:'" \
-    "$PY" -c 'import sys; sys.exit(not open(sys.argv[1], "rb").read().endswith(b"\nPress any key to halt:"))' "$WORK/out"
+# With XDG_RUNTIME_DIR as a desktop session has it, and without it (a
+# service, a container): the game's message is all the player reads.
+mkdir -p "$WORK/runtime"
+for runtime in "$WORK/runtime" ""; do
+    w=${runtime:+"with XDG_RUNTIME_DIR"}
+    w=${w:-"without XDG_RUNTIME_DIR"}
+    env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ${runtime:+XDG_RUNTIME_DIR="$runtime"} \
+        timeout 10 "$BIN" </dev/null >"$WORK/out" 2>"$WORK/err"
+    status=$?
+    check "no display ($w): exit status 1" [ "$status" -eq 1 ]
+    check "no display ($w): 'Graphics error: <reason>' on a line of its own" \
+        grep -qx "Graphics error: ..*" "$WORK/out"
+    check "no display ($w): ends with 'Press any key to halt:'" \
+        "$PY" -c 'import sys; sys.exit(not open(sys.argv[1], "rb").read().endswith(b"\nPress any key to halt:"))' "$WORK/out"
+    check "no display ($w): nothing on stderr" test ! -s "$WORK/err"
+    [ -s "$WORK/err" ] && sed 's/^/    stderr: /' "$WORK/err"
+done
 
 # ---- an X server of our own ----
 start_xserver || exit 1

@@ -26,6 +26,9 @@ FONT=$SOURCE/assets/font/alt-8x8.psf.gz
 . "$HERE/lib.sh"
 
 export WINEPREFIX="$WORK/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# wineserver's socket folder (wine-XXXXXX) goes with the rest.
+export TMPDIR="$WORK/tmp"
+mkdir -p "$TMPDIR"
 export USER=Вася LOGNAME=Вася HOME="$WORK/home" SDL_AUDIODRIVER=dummy LANG=C.UTF-8
 unset RAZGADKA_DRIVE_A XDG_DATA_HOME LC_ALL LANGUAGE
 # Wine takes Windows' display language from the locale of messages: a

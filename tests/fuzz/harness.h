@@ -31,9 +31,10 @@ namespace fuzz {
 namespace fs = std::filesystem;
 
 // A folder of this process in the temporary folder ($TMPDIR), made on first
-// use and removed when the process ends normally.
+// use and removed when the process ends normally. Its name is never
+// destroyed: a static path would be gone before the removal at exit runs.
 inline const fs::path& scratch() {
-    static const fs::path dir = [] {
+    static const fs::path& dir = *[] {
         std::string tmpl = (fs::temp_directory_path() / "razgadka-fuzz-XXXXXX").string();
         if (!::mkdtemp(tmpl.data())) {
             std::perror("mkdtemp");
@@ -43,7 +44,7 @@ inline const fs::path& scratch() {
             std::error_code ec;
             fs::remove_all(scratch(), ec);
         });
-        return fs::path(tmpl);
+        return new fs::path(tmpl);
     }();
     return dir;
 }

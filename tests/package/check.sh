@@ -41,7 +41,9 @@ leaks=$(grep -rlaF -e "$work" -e "$top" "$work/raw" || true)
 if [ -z "$leaks" ]; then pass "no build or source folder named in any file"; else fail "build path in: $leaks"; fi
 
 # ---- lintian, source and binary ----
-if lintian --fail-on error,warning "$work"/one/razgadka_*.changes >"$work/lintian" 2>"$work/lintian.err"; then
+# Its own scratch files (mldbm-elf-*) go with the rest.
+mkdir -p "$work/tmp"
+if TMPDIR="$work/tmp" lintian --fail-on error,warning "$work"/one/razgadka_*.changes >"$work/lintian" 2>"$work/lintian.err"; then
     pass "lintian: no error, no warning"
 else
     fail "lintian"

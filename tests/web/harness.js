@@ -33,10 +33,11 @@ function harness() {
     }
   }
 
-  // A Python reader: its PASS and FAIL lines are counted here too.
+  // A Python reader: its PASS and FAIL lines are counted here too. -B: no
+  // __pycache__ is left in the source tree.
   function reader(script, ...args) {
     return new Promise((resolve) => {
-      const child = spawn(PY, [path.join(script.startsWith("screens") ? __dirname : E2E, script), ...args]);
+      const child = spawn(PY, ["-B", path.join(script.startsWith("screens") ? __dirname : E2E, script), ...args]);
       let out = "";
       child.stdout.on("data", (d) => (out += d));
       child.stderr.on("data", (d) => (out += d));

@@ -96,8 +96,13 @@ async function launch(profile) {
     console.log("NOTE: Chromium's sandbox cannot start here (no user namespaces?): it runs without one");
     browser = await puppeteer.launch(options(dir, true));
   }
-  // A profile of its own goes with the browser.
-  if (!profile) browser.process().once("exit", () => fs.rmSync(dir, { recursive: true, force: true }));
+  // A profile of its own goes with the browser: when it ends, or else when
+  // this process ends (puppeteer has killed the browser by then).
+  if (!profile) {
+    const remove = () => fs.rmSync(dir, { recursive: true, force: true });
+    process.on("exit", remove);
+    browser.process().once("exit", remove);
+  }
   return browser;
 }
 

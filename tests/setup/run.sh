@@ -1,0 +1,131 @@
+#!/bin/bash
+# scripts/setup.sh on a system without apt: PATH is a folder of links to the
+# few tools it may use, so what is there is found by what it is, and what is
+# missing is named by what it is. One case, a fake apt, sees that where apt
+# is it asks for the Debian packages of what is missing, and only those.
+#   run.sh SOURCE_DIR
+# The cases' changes are strings run with BIN set:
+# shellcheck disable=SC2016,SC2317
+set -uo pipefail
+SRC=$(realpath "${1:?usage: run.sh SOURCE_DIR}")
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/razgadka-setup-test.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+FAILED=0
+
+# What the script itself runs, and what the run group looks for.
+BASE="cat sed awk grep mktemp rm mkdir id head tail tee env dirname"
+RUN="c++ g++ as ld make cmake pkg-config"
+for t in $BASE $RUN; do
+    command -v "$t" >/dev/null || { echo "FAIL: $t is not on this machine's PATH"; exit 1; }
+done
+PC_DIRS=$(pkg-config --variable pc_path pkg-config)
+
+# A stand-in for CMake: says VERSION, and finds nothing.
+stub_cmake() {  # stub_cmake BIN VERSION
+    rm -f "$1/cmake"
+    printf '#!/bin/sh\n[ "$1" = --version ] && echo "cmake version %s" && exit 0\nexit 1\n' "$2" >"$1/cmake"
+    chmod +x "$1/cmake"
+}
+
+# A stand-in for apt: it logs what it is asked, reports sizes, writes
+# status lines as apt does (a package name with a colon among them), and
+# "installs" a tool by linking it into BIN.
+fake_apt() {  # fake_apt BIN
+    cat >"$1/apt-get" <<'EOF'
+#!/bin/bash
+echo "apt-get $*" >>"$APT_LOG"
+case " $* " in
+*" --assume-no "*)
+    echo "0 upgraded, 1 newly installed, 0 to remove and 0 not upgraded."
+    echo "Need to get 0 B/263 kB of archives."
+    echo "After this operation, 508 kB of additional disk space will be used."
+    exit 1 ;;
+*" install "*)
+    echo "dlstatus:1:50.0000:Retrieving file 1 of 1" >&3
+    echo "pmstatus:make:amd64:80.0000:Installing make (amd64)" >&3
+    for p in "$@"; do [ "$p" = make ] && /bin/ln -sf "$REAL_MAKE" "$BIN/make"; done
+    exit 0 ;;
+esac
+exit 0
+EOF
+    printf '#!/bin/sh\nexit 1\n' >"$1/dpkg-query"
+    printf '#!/bin/sh\nexit 1\n' >"$1/apt-cache"
+    printf '#!/bin/sh\nexec "$@"\n' >"$1/sudo"
+    chmod +x "$1/apt-get" "$1/dpkg-query" "$1/apt-cache" "$1/sudo"
+}
+
+# One case: a PATH of links to BASE and the tools named, a change to it,
+# setup.sh with the groups named, its status and what it printed.
+#   try NAME STATUS GROUPS TOOLS CHANGE EXPECTED UNEXPECTED
+# CHANGE is a command run with BIN set; EXPECTED and UNEXPECTED are lines of
+# fixed strings that must and must not be in the output.
+try() {
+    local name=$1 status=$2 groups=$3 tools=$4 change=$5 expected=$6 unexpected=$7
+    BIN="$WORK/$name/bin"
+    mkdir -p "$BIN"
+    for t in $BASE $tools; do ln -s "$(command -v "$t")" "$BIN/$t"; done
+    export BIN APT_LOG="$WORK/$name/apt.log" REAL_MAKE
+    REAL_MAKE=$(command -v make)
+    eval "$change"
+    # shellcheck disable=SC2086  # the groups as words
+    out=$(env -i PATH="$BIN" HOME="$WORK/$name" TMPDIR="$WORK/$name" \
+        PKG_CONFIG_LIBDIR="${PC_LIBDIR:-$PC_DIRS}" APT_LOG="$APT_LOG" BIN="$BIN" REAL_MAKE="$REAL_MAKE" \
+        /bin/sh "$SRC/scripts/setup.sh" $groups 2>&1)
+    got=$?
+    local ok=1
+    [ "$got" -eq "$status" ] || { echo "  status $got, not $status"; ok=0; }
+    while IFS= read -r s; do
+        [ -z "$s" ] || grep -qF -- "$s" <<<"$out$(cat "$APT_LOG" 2>/dev/null)" || { echo "  no '$s'"; ok=0; }
+    done <<<"$expected"
+    while IFS= read -r s; do
+        [ -z "$s" ] || ! grep -qF -- "$s" <<<"$out" || { echo "  an unexpected '$s'"; ok=0; }
+    done <<<"$unexpected"
+    if [ "$ok" -eq 1 ]; then
+        echo "PASS: $name"
+    else
+        echo "FAIL: $name; it printed:"
+        printf '%s\n' "$out" | sed 's/^/    /'
+        FAILED=1
+    fi
+    unset PC_LIBDIR
+}
+
+# pkg-config's own folders, with only zlib's and libpng's modules.
+some_modules() {
+    mkdir -p "$WORK/pc"
+    for m in zlib libpng libpng16; do
+        # shellcheck disable=SC2086  # the folders as words
+        f=$(find ${PC_DIRS//:/ } -name "$m.pc" 2>/dev/null | head -n 1)
+        [ -n "$f" ] && ln -sf "$f" "$WORK/pc/"
+    done
+    PC_LIBDIR="$WORK/pc"
+}
+
+try everything_there 0 run "$RUN" : "" "missing
+dpkg"
+try no_make 1 run "c++ g++ as ld cmake pkg-config" : "run: make" "dpkg
+apt"
+# Without pkg-config the libraries are CMake's to find.
+try cmake_finds_the_libraries 0 run "c++ g++ as ld make cmake" : "" "missing"
+try no_sdl2 1 run "$RUN" "some_modules; stub_cmake \"\$BIN\" 3.25.1" \
+    "run: SDL2's development files (pkg-config sdl2, or CMake's SDL2 package)" "zlib
+libpng
+libX11"
+try old_cmake 1 run "c++ g++ as ld make pkg-config" 'stub_cmake "$BIN" 3.21.7' "run: CMake 3.22 or newer" ""
+try no_compiler 1 run "make cmake pkg-config" : "run: a C++20 compiler" ""
+# The fuzzing group names clang and its runtime, not a package name.
+try no_clang 1 fuzz "" : "fuzz: clang (clang++ on PATH)
+fuzz: clang's libFuzzer" "libclang
+-N-"
+try groups_named 1 "run nonsense" "$RUN" : "no group 'nonsense'" ""
+# Where apt is: the package of what is missing, its sizes and its progress.
+try apt_installs_make 0 run "c++ g++ as ld cmake pkg-config" 'fake_apt "$BIN"' \
+    "installing the run group (make): 1 packages, 263 kB to download, 508 kB on disk
+downloading, 50 %
+unpacking and setting up, 80 %
+apt-get -o APT::Status-Fd=3 install -y --no-install-recommends make" "libsdl2-dev
+g++
+still missing"
+
+[ "$FAILED" -eq 0 ] && echo PASS
+exit "$FAILED"
