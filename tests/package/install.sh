@@ -26,9 +26,11 @@ share/games/razgadka/help-en.txt
 share/games/razgadka/help.txt
 share/icons/hicolor/128x128/apps/razgadka.png
 share/icons/hicolor/16x16/apps/razgadka.png
+share/icons/hicolor/192x192/apps/razgadka.png
 share/icons/hicolor/256x256/apps/razgadka.png
 share/icons/hicolor/32x32/apps/razgadka.png
 share/icons/hicolor/48x48/apps/razgadka.png
+share/icons/hicolor/512x512/apps/razgadka.png
 share/icons/hicolor/64x64/apps/razgadka.png
 share/man/man6/razgadka.6
 share/metainfo/org.razgadka.razgadka.metainfo.xml"
