@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "platform/graphics.h"
 #include "platform/present.h"
 #include "platform/texts.h"
 
@@ -138,11 +139,17 @@ std::string usage() { return tr(Text::usage); }
 
 std::string help() { return usage() + said(Text::help, cp866::to_utf8(tr(Text::hint_press_enter))); }
 
+void apply(const Settings& settings, Lang system) {
+    language = lang_chosen(settings.lang, system);
+    ball_numbers = settings.numbers;
+    ega::set_aspect(settings.square_pixels ? present::Aspect::square : present::Aspect::monitor);
+}
+
 Settings from_command_line(int argc, char** argv, Lang system) {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     Settings settings;
     const Result r = parse(args, settings);
-    language = lang_chosen(settings.lang, system);
+    apply(settings, system);
     switch (r.outcome) {
         case Outcome::play: return settings;
         case Outcome::help: std::fputs(help().c_str(), stdout); std::exit(0);

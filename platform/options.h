@@ -45,10 +45,14 @@ std::string usage();
 // What --help prints.
 std::string help();
 
+// Puts what the settings ask for into force for the whole game: the
+// language asked for, or else `system`; the balls' numbers; the aspect.
+void apply(const Settings& settings, Lang system);
+
 // The desktop's command line: --help and --version print and end the
 // program with 0; a bad argument prints why and the usage on stderr and
-// ends it with 2. The language asked for, or else `system`, is put in
-// force first, so --help speaks it too.
+// ends it with 2. What it asks for is applied first, so --help speaks the
+// language asked for too.
 Settings from_command_line(int argc, char** argv, Lang system);
 
 }  // namespace options

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "platform/graphics.h"
 #include "platform/options.h"
 #include "platform/texts.h"
 
@@ -96,6 +97,36 @@ TEST(Options, ThePagesAddressAsksInTheSameWords) {
         EXPECT_EQ(s.square_pixels, a.square_pixels) << a.query;
         EXPECT_FALSE(s.fullscreen) << a.query;
     }
+}
+
+// What both front ends do with what was asked for: the whole game follows it.
+TEST(Options, AppliedToTheWholeGame) {
+    struct Case {
+        std::string_view query;
+        Lang system;
+        Lang lang;
+        bool numbers;
+        present::Aspect aspect;
+    };
+    using present::Aspect;
+    const std::vector<Case> cases = {
+        {"", Lang::ru, Lang::ru, false, Aspect::monitor},
+        {"", Lang::en, Lang::en, false, Aspect::monitor},          // the system's language
+        {"?lang=ru", Lang::en, Lang::ru, false, Aspect::monitor},  // the one asked for
+        {"?lang=en&numbers&square-pixels", Lang::ru, Lang::en, true, Aspect::square},
+    };
+    for (const Case& c : cases) {
+        language = c.lang == Lang::ru ? Lang::en : Lang::ru;
+        ball_numbers = !c.numbers;
+        ega::set_aspect(c.aspect == Aspect::square ? Aspect::monitor : Aspect::square);
+        options::apply(options::from_query(c.query), c.system);
+        EXPECT_EQ(language, c.lang) << c.query;
+        EXPECT_EQ(ball_numbers, c.numbers) << c.query;
+        EXPECT_EQ(ega::aspect(), c.aspect) << c.query;
+    }
+    language = Lang::ru;
+    ball_numbers = false;
+    ega::set_aspect(Aspect::square);
 }
 
 TEST(Options, TheHelpListsEveryOption) {

@@ -83,8 +83,6 @@ namespace backend {
 void configure(int argc, char** argv) {
     use_parent_console();
     settings = options::from_command_line(argc, argv, os::system_language());
-    ball_numbers = settings.numbers;
-    ega::set_aspect(settings.square_pixels ? present::Aspect::square : present::Aspect::monitor);
 }
 
 bool open(std::string& reason) {

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/graphics.h"
 #include "platform/options.h"
 #include "platform/texts.h"
 #include "platform/web/internal.h"
@@ -73,11 +72,8 @@ namespace backend {
 void configure(int, char**) {
     char query[512];
     js_query(query, sizeof query);
-    const options::Settings settings = options::from_query(query);
-    ball_numbers = settings.numbers;
-    language = lang_chosen(settings.lang, browser_language());
+    options::apply(options::from_query(query), browser_language());
     js_language(language == Lang::en ? "en" : "ru");
-    ega::set_aspect(settings.square_pixels ? present::Aspect::square : present::Aspect::monitor);
     mount_files();
     listen_to_keys();
     listen_to_pointer();
