@@ -21,11 +21,13 @@ target_link_options(razgadka PRIVATE
   -sMALLOC=emmalloc
   # The browser's storage (storage.js), and what the page asks of the game.
   --pre-js ${CMAKE_SOURCE_DIR}/platform/web/storage.js
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_razgadka_check,_razgadka_in_game
-  # Laid out as an install: the help files where the game looks beside itself.
-  # (SHELL: keeps CMake from folding the second --embed-file into the first.)
-  "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/assets/help.txt@/usr/share/games/razgadka/help.txt"
-  "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/assets/help-en.txt@/usr/share/games/razgadka/help-en.txt")
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_razgadka_check,_razgadka_in_game)
+# Laid out as an install: the help files where the game looks beside itself.
+# (SHELL: keeps CMake from folding the second --embed-file into the first.)
+foreach(name IN LISTS HELP_NAMES)
+  target_link_options(razgadka PRIVATE
+    "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/assets/${name}@/usr/share/games/razgadka/${name}")
+endforeach()
 set_property(TARGET razgadka APPEND PROPERTY LINK_DEPENDS ${HELP_FILES} ${CMAKE_SOURCE_DIR}/platform/web/storage.js)
 
 set(SITE ${CMAKE_BINARY_DIR}/site)

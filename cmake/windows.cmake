@@ -30,7 +30,7 @@ add_custom_command(OUTPUT ${WINDOWS_ZIP}
   COMMAND ${CMAKE_COMMAND} -E copy ${HELP_FILES}
     ${WINDOWS_DIR}.text/README.txt ${WINDOWS_DIR}.text/LICENSE.txt ${WINDOWS_DIR}
   COMMAND ${CMAKE_COMMAND} -E chdir ${WINDOWS_DIR}
-    ${CMAKE_COMMAND} -E tar cf ${WINDOWS_ZIP} --format=zip razgadka.exe help.txt help-en.txt LICENSE.txt README.txt
+    ${CMAKE_COMMAND} -E tar cf ${WINDOWS_ZIP} --format=zip razgadka.exe ${HELP_NAMES} LICENSE.txt README.txt
   DEPENDS razgadka ${HELP_FILES} ${WINDOWS_DIR}.text/README.txt ${WINDOWS_DIR}.text/LICENSE.txt
   COMMENT "Packing ${WINDOWS_NAME}.zip")
 add_custom_target(windows_zip ALL DEPENDS ${WINDOWS_ZIP})

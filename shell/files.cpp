@@ -104,7 +104,7 @@ void deleteaction() {
 void spravka() {
     // Closed after the key, as the page is read; also when the wait is cut short.
     // Only a plain file: a pipe of that name would hang the game.
-    File f = open_plain(dos_path(language == Lang::en ? "a:\\help-en.txt" : "a:\\help.txt"));
+    File f = open_plain(drive_a_folder() + "/" + HELP_FILES[static_cast<int>(language)]);
     setcolor(14);
     int y = 10;
     char str[80];

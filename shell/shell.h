@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
+
+#include "platform/texts.h"
 
 inline std::int16_t p;  // frame counter; its parity picks the page
 // A game, or the choice before one, is on the screen: the web page asks
@@ -23,8 +26,10 @@ void loadaction();
 void deleteaction();
 void spravka();
 // The help files shipped with the game, in Russian and in English, which
-// the drive-A folder holds beside the records.
+// the drive-A folder holds beside the records: one for each language, in the
+// order of Lang.
 inline constexpr const char* HELP_FILES[] = {"help.txt", "help-en.txt"};
+static_assert(static_cast<int>(Lang::ru) == 0 && static_cast<int>(Lang::en) == 1 && std::size(HELP_FILES) == 2);
 // Puts the shipped help files, Russian and English, into the drive-A folder,
 // each unless something of its name is there.
 void install_help();
