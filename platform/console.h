@@ -36,11 +36,5 @@ int random(int n);
 // frame is due. Call once per frame.
 void frame_pace(int fps);
 
-// Where the console's text goes. A Windows program with a window and no
-// console of its own prints nowhere: started from a console it prints
-// there, and started from Explorer its start-up failure comes as a message
-// box. Elsewhere nothing to do. Call before anything is printed.
-void use_parent_console();
-
 // Forgets a half-read extended key (between test runs).
 void console_reset();

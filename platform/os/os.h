@@ -6,8 +6,8 @@
 //   files_*.cpp     reading only a plain file, replacing a file whole, the
 //                   temporary files and their locks, the lock files (and
 //                   line_end of dosfiles.h)
-//   terminal_*.cpp  the console before graphics is up (and use_parent_console
-//                   of console.h)
+//   terminal_*.cpp  where printing goes, and the console before graphics is
+//                   up
 // The POSIX files serve Linux, the BSDs, macOS and the browser; the win32
 // ones Windows.
 #pragma once
@@ -78,6 +78,12 @@ std::intptr_t lock_file(const std::filesystem::path& lock, bool& busy);
 void unlock_file(std::intptr_t handle, const std::filesystem::path& lock);
 
 // ---- the terminal ---------------------------------------------------------------
+
+// Where the console's text goes. A Windows program with a window and no
+// console of its own prints nowhere: started from a console it prints
+// there, and started from Explorer its start-up failure comes as a message
+// box. Elsewhere nothing to do. Call before anything is printed.
+void use_parent_console();
 
 // One key from the terminal: not a line, and not echoed; redirected input
 // gives its next byte, and its end counts as a key (0).

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "platform/console.h"
 #include "platform/os/os.h"
 
 namespace os {
@@ -28,6 +27,6 @@ int terminal_key() {
 bool printing_unseen() { return false; }
 void failure_box(const std::string&) {}
 
-}  // namespace os
-
 void use_parent_console() {}
+
+}  // namespace os

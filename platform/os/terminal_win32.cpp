@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-#include "platform/console.h"
 #include "platform/os/os.h"
 #include "platform/os/win32.h"
 #include "platform/texts.h"
@@ -40,8 +39,6 @@ void failure_box(const std::string& text) {
     MessageBoxW(nullptr, wide(text).c_str(), wide(tr(Text::window_title)).c_str(), MB_OK | MB_ICONERROR);
 }
 
-}  // namespace os
-
 void use_parent_console() {
     // Output that already goes somewhere (a file, a pipe) stays there.
     if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_UNKNOWN) return;
@@ -52,3 +49,5 @@ void use_parent_console() {
     std::freopen("CONOUT$", "w", stdout);
     std::freopen("CONOUT$", "w", stderr);
 }
+
+}  // namespace os

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "platform/backend.h"
-#include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/options.h"
 #include "platform/os/os.h"
@@ -81,7 +80,7 @@ using Clock = std::chrono::steady_clock;
 namespace backend {
 
 void configure(int argc, char** argv) {
-    use_parent_console();
+    os::use_parent_console();
     settings = options::from_command_line(argc, argv, os::system_language());
 }
 
