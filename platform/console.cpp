@@ -1,7 +1,6 @@
 #include "platform/console.h"
 
 #include <cstdio>
-#include <string>
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
@@ -28,9 +27,7 @@ int getch_stdin() {
     if (os::printing_unseen()) {
         char text[512];
         std::snprintf(text, sizeof text, tr(Text::graphics_error), grapherrormsg(graphresult()));
-        std::string line = text;
-        if (!line.empty() && line.back() == '\n') line.pop_back();
-        os::failure_box(line);
+        os::failure_box(text);
         return 0;
     }
     return os::terminal_key();

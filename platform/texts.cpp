@@ -99,7 +99,7 @@ constexpr Entry TABLE[] = {
      "Game over. Reload the page to play again."},
     {Text::other_tab, "Игра уже открыта в другой вкладке: она начнётся здесь, когда ту закроют.",
      "The game is open in another tab: it starts here once that one is closed."},
-    {Text::graphics_error, "Graphics error: %s\n", "Graphics error: %s\n"},
+    {Text::graphics_error, "Graphics error: %s", "Graphics error: %s"},
     {Text::press_any_key, "Press any key to halt:", "Press any key to halt:"},
     {Text::usage, "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--square-pixels] [--lang ru|en] [--help] [--version]\n",
      "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--square-pixels] [--lang ru|en] [--help] [--version]\n"},

@@ -73,7 +73,7 @@ enum class Text {
     window_title,
     game_over_page,
     other_tab,
-    graphics_error,  // "Graphics error: %s\n"
+    graphics_error,  // "Graphics error: %s"
     press_any_key,
     usage,
     help,

@@ -16,7 +16,7 @@ void opengraph() {
     const int errorcode = graphresult();
     if (errorcode != grOk) {
         std::printf(tr(Text::graphics_error), grapherrormsg(errorcode));
-        std::printf("%s", tr(Text::press_any_key));
+        std::printf("\n%s", tr(Text::press_any_key));
         getch();  // from the terminal: graphics is not up
         quit(1);
     }
