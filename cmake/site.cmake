@@ -5,9 +5,9 @@
 # hash, so each build is a version of its own.
 #   cmake -DSOURCE=<platform/web> -DPROGRAM=<folder of razgadka.js/.wasm>
 #         -DICONS=<icons/NxN/razgadka.png folder> -DSITE=<out folder>
-#         -DZIP=<out.zip> -DVERSION=<x.y.z> -P site.cmake
-cmake_policy(VERSION 3.25)
-foreach(v SOURCE PROGRAM ICONS SITE ZIP VERSION)
+#         -DICON_SIZES=<N;N;...> -DZIP=<out.zip> -DVERSION=<x.y.z> -P site.cmake
+cmake_policy(VERSION 3.22...3.25)
+foreach(v SOURCE PROGRAM ICONS ICON_SIZES SITE ZIP VERSION)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "site.cmake: -D${v}=... is missing")
   endif()
@@ -34,7 +34,6 @@ function(integrity file out)
   set(${out} "sha384-${b64}" PARENT_SCOPE)
 endfunction()
 
-set(ICON_SIZES 16 32 192 256 512)
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE})
 file(COPY ${PROGRAM}/razgadka.js ${PROGRAM}/razgadka.wasm ${SOURCE}/manifest.webmanifest DESTINATION ${SITE})
@@ -58,22 +57,25 @@ string(SHA256 all "${all}")
 string(SUBSTRING "${all}" 0 12 id)
 set(BUILD_VERSION "${VERSION}-${id}")
 
-integrity(${SITE}/razgadka.js JS_INTEGRITY)
-integrity(${SITE}/razgadka.wasm WASM_INTEGRITY)
+# Each file's integrity, SRI_<name>; the page holds its script's and its
+# program's, so its own comes once it is written.
+foreach(f ${NAMES})
+  integrity(${SITE}/${f} SRI_${f})
+endforeach()
 file(READ ${SOURCE}/index.html page)
 string(REPLACE "@VERSION@" "${BUILD_VERSION}" page "${page}")
-string(REPLACE "@JS_INTEGRITY@" "${JS_INTEGRITY}" page "${page}")
-string(REPLACE "@WASM_INTEGRITY@" "${WASM_INTEGRITY}" page "${page}")
+string(REPLACE "@JS_INTEGRITY@" "${SRI_razgadka.js}" page "${page}")
+string(REPLACE "@WASM_INTEGRITY@" "${SRI_razgadka.wasm}" page "${page}")
 file(WRITE ${SITE}/index.html "${page}")
+integrity(${SITE}/index.html SRI_index.html)
 
 list(PREPEND NAMES index.html)
 set(list "")
 foreach(f ${NAMES})
-  integrity(${SITE}/${f} sri)
   if(list)
     string(APPEND list ",\n  ")
   endif()
-  string(APPEND list "{ \"url\": \"${f}\", \"integrity\": \"${sri}\" }")
+  string(APPEND list "{ \"url\": \"${f}\", \"integrity\": \"${SRI_${f}}\" }")
 endforeach()
 file(READ ${SOURCE}/sw.js worker)
 string(REPLACE "@VERSION@" "${BUILD_VERSION}" worker "${worker}")

@@ -36,15 +36,17 @@ set(SITE_SOURCES)
 foreach(f index.html sw.js manifest.webmanifest)
   list(APPEND SITE_SOURCES ${CMAKE_SOURCE_DIR}/platform/web/${f})
 endforeach()
-foreach(size 16 32 192 256 512)
+# The icons the page and its manifest name.
+set(SITE_ICON_SIZES 16 32 192 256 512)
+foreach(size IN LISTS SITE_ICON_SIZES)
   list(APPEND SITE_SOURCES ${HOST_ICONS}/${size}x${size}/razgadka.png)
 endforeach()
 add_custom_command(OUTPUT ${SITE}/index.html ${WEB_ZIP}
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/platform/web -DPROGRAM=$<TARGET_FILE_DIR:razgadka>
-    -DICONS=${HOST_ICONS} -DSITE=${SITE} -DZIP=${WEB_ZIP} -DVERSION=${PROJECT_VERSION}
+    -DICONS=${HOST_ICONS} "-DICON_SIZES=${SITE_ICON_SIZES}" -DSITE=${SITE} -DZIP=${WEB_ZIP} -DVERSION=${PROJECT_VERSION}
     -P ${CMAKE_SOURCE_DIR}/cmake/site.cmake
   DEPENDS razgadka ${SITE_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/site.cmake
-  COMMENT "Putting the site together: ${SITE}")
+  COMMENT "Putting the site together: ${SITE}" VERBATIM)
 add_custom_target(site ALL DEPENDS ${SITE}/index.html ${WEB_ZIP})
 
 # The page in headless Chromium, served on 127.0.0.1 (tests/web/run.sh):

@@ -175,12 +175,14 @@ function nextVersion(name, { oldProgram } = {}) {
   fs.writeFileSync(path.join(program, "razgadka.js"), Buffer.concat([fs.readFileSync(path.join(SITE, "razgadka.js")), Buffer.from("\n// the next version\n")]));
   const section = Buffer.from([0, 9, 8, ...Buffer.from("razgadka")]);
   fs.writeFileSync(path.join(program, "razgadka.wasm"), Buffer.concat([fs.readFileSync(path.join(SITE, "razgadka.wasm")), section]));
-  for (const size of [16, 32, 192, 256, 512]) {
+  // The icons the built site has, from the native build's folders as ever.
+  const sizes = fs.readdirSync(SITE).map((f) => /^icon-(\d+)\.png$/.exec(f)).filter(Boolean).map((m) => m[1]);
+  for (const size of sizes) {
     fs.mkdirSync(path.join(icons, `${size}x${size}`), { recursive: true });
     fs.copyFileSync(path.join(SITE, `icon-${size}.png`), path.join(icons, `${size}x${size}`, "razgadka.png"));
   }
   const r = spawnSync(CMAKE, [`-DSOURCE=${path.join(SOURCE, "platform", "web")}`, `-DPROGRAM=${program}`, `-DICONS=${icons}`,
-    `-DSITE=${out}`, `-DZIP=${out}.zip`, "-DVERSION=0.0.1", "-P", path.join(SOURCE, "cmake", "site.cmake")], { encoding: "utf8" });
+    `-DICON_SIZES=${sizes.join(";")}`, `-DSITE=${out}`, `-DZIP=${out}.zip`, "-DVERSION=0.0.1", "-P", path.join(SOURCE, "cmake", "site.cmake")], { encoding: "utf8" });
   if (r.status !== 0) throw new Error(`site.cmake: ${r.stderr}`);
   // A server halfway through the update: all of the new site but the old program.
   if (oldProgram) fs.copyFileSync(path.join(SITE, "razgadka.wasm"), path.join(out, "razgadka.wasm"));
