@@ -22,11 +22,11 @@ setup:
 # once it has it; the other targets leave it as they find it.
 WERROR ?=
 werror = $(if $(WERROR),-DRAZGADKA_WERROR=$(WERROR))
-# $(call configure,FOLDER,PREFIX,ARGS): configures FOLDER the first time, and
-# again where RAZGADKA_WERROR is asked for and the folder has another value.
-configure = { test -f $(1)/CMakeCache.txt && { [ -z "$(WERROR)" ] || \
-	grep -qx 'RAZGADKA_WERROR:BOOL=$(WERROR)' $(1)/CMakeCache.txt; }; } || \
-	$(2) cmake -S . -B $(1) $(3) $(werror)
+# $(call configure,FOLDER,PREFIX,ARGS[,LINES]): configures FOLDER the first
+# time, and again where its cache lacks one of the cache LINES, or where
+# RAZGADKA_WERROR is asked for and the folder has another value.
+configure = { test -f $(1)/CMakeCache.txt $(foreach line,$(4) $(if $(WERROR),RAZGADKA_WERROR:BOOL=$(WERROR)),\
+	&& grep -qx '$(line)' $(1)/CMakeCache.txt); } || $(2) cmake -S . -B $(1) $(3) $(werror)
 # The native build that the cross builds take their tools from, as it is.
 host_build = test -f $(BUILD)/CMakeCache.txt || \
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=OFF $(werror)
@@ -34,9 +34,7 @@ host_build = test -f $(BUILD)/CMakeCache.txt || \
 # The build with the tests (a build made by `make run` gets them added).
 build:
 	@scripts/setup.sh run test
-	@grep -qx 'RAZGADKA_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null || \
-		cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=ON $(werror)
-	@$(call configure,$(BUILD),,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=ON)
+	@$(call configure,$(BUILD),,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=ON,RAZGADKA_TESTS:BOOL=ON)
 	@cmake --build $(BUILD) -j$(JOBS)
 
 # Built with clang, so the tree is known to build with it as well as with
@@ -60,7 +58,7 @@ web:
 # Leaving the game gives status 1, as the DOS game did; make takes it as done.
 run:
 	@scripts/setup.sh run
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=OFF
+	@$(host_build)
 	@cmake --build $(BUILD) -j$(JOBS) --target razgadka
 	@mkdir -p saves
 	cd saves && $(abspath $(BUILD))/razgadka || [ $$? -eq 1 ]
