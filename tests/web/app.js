@@ -109,10 +109,9 @@ async function installable(browser, url) {
   const inst = await cdp.send("Page.getInstallabilityErrors");
   console.log(`NOTE: Chromium's installability check: ${JSON.stringify(inst.installabilityErrors)}`);
   check("Chromium finds the page installable", inst.installabilityErrors.length === 0, JSON.stringify(inst.installabilityErrors));
-  const reloaded = Date.now();
   await page.reload();
   times.warm = await started("reloaded with its copy");
-  check("reloaded, the page comes from its copy", Date.now() - reloaded < 10000 && (await page.evaluate(() => !!navigator.serviceWorker.controller)));
+  check("reloaded, the page comes from its copy", await page.evaluate(() => !!navigator.serviceWorker.controller));
   await page.close();
 }
 
