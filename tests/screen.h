@@ -30,26 +30,42 @@ struct Match {
     explicit operator bool() const { return why.empty(); }
 };
 
-// The glyph bits of `text` at (x, y) in `colour`, and, with `cells_black`,
-// every other pixel of its character cells black. What falls off the page is
-// not looked at; a line end or a carriage return leaves no mark.
-inline Match text_at(int x, int y, std::string_view text, int colour, Page s = active(), bool cells_black = true) {
+// Every pixel of the character cells of `text` drawn at (x, y) at text size
+// `size` (each font pixel a size x size square), a character at a time:
+// visit(k, x, y, lit) for character k, `lit` where the font lights the
+// pixel; a line end or a carriage return lights nothing. The walk stops
+// where visit gives false.
+template <class Visit>
+void each_cell_pixel(int x, int y, std::string_view text, int size, Visit visit) {
     const auto& font = ega::font();
-    for (std::size_t k = 0; k < text.size(); ++k)
-        for (int row = 0; row < 8; ++row)
-            for (int col = 0; col < 8; ++col) {
-                const int cx = x + 8 * static_cast<int>(k) + col, cy = y + row;
-                if (cx < 0 || cy < 0 || cx >= SCREEN_W || cy >= SCREEN_H) continue;
-                const auto c = static_cast<unsigned char>(text[k]);
-                const bool set = c != '\n' && c != '\r' && (font[c * 8u + static_cast<unsigned>(row)] & (0x80 >> col));
-                const int got = px(cx, cy, s);
-                if (set ? got == colour : !cells_black || got == 0) continue;
-                return {"character " + std::to_string(k) + " of \"" + std::string(text) + "\" at (" +
-                        std::to_string(x) + ", " + std::to_string(y) + "): pixel (" + std::to_string(cx) + ", " +
-                        std::to_string(cy) + ") is " + std::to_string(got) + ", want " +
-                        std::to_string(set ? colour : 0)};
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        for (int row = 0; row < 8 * size; ++row)
+            for (int col = 0; col < 8 * size; ++col) {
+                const bool lit = c != '\n' && c != '\r' &&
+                                 (font[c * 8u + static_cast<unsigned>(row / size)] & (0x80 >> (col / size)));
+                if (!visit(k, x + 8 * size * static_cast<int>(k) + col, y + row, lit)) return;
             }
-    return {};
+    }
+}
+
+// The glyph bits of `text` at (x, y) in `colour`, at text size `size`, and,
+// with `whole_cells`, every other pixel of its character cells `background`.
+// What falls off the page is not looked at.
+inline Match text_at(int x, int y, std::string_view text, int colour, Page s = active(), bool whole_cells = true,
+                     int size = 1, int background = 0) {
+    Match m;
+    each_cell_pixel(x, y, text, size, [&](std::size_t k, int cx, int cy, bool lit) {
+        if (cx < 0 || cy < 0 || cx >= SCREEN_W || cy >= SCREEN_H) return true;
+        const int got = px(cx, cy, s);
+        if (lit ? got == colour : !whole_cells || got == background) return true;
+        m.why = "character " + std::to_string(k) + " of \"" + std::string(text) + "\" at (" + std::to_string(x) + ", " +
+                std::to_string(y) + ")" + (size > 1 ? " size " + std::to_string(size) : "") + ": pixel (" +
+                std::to_string(cx) + ", " + std::to_string(cy) + ") is " + std::to_string(got) + ", want " +
+                std::to_string(lit ? colour : background);
+        return false;
+    });
+    return m;
 }
 
 // The scripted backend afresh and opened, then graphics started on it:

@@ -44,31 +44,12 @@ using screen::shown;
 // The body of a ball drawn at (x, y), away from its white highlight.
 inline int ball_at(int x, int y, Screen s = active()) { return px(x - 5, y + 3, s); }
 
-// The text's glyph bits in `colour`, every other pixel of its cells black;
-// a failure says which pixel is not.
-inline testing::AssertionResult text_at(int x, int y, std::string_view text, int colour, Screen s = active()) {
-    const screen::Match m = screen::text_at(x, y, text, colour, s);
+// The text's glyph bits in `colour` at text size `size`, every other pixel
+// of its cells `background`; a failure says which pixel is not.
+inline testing::AssertionResult text_at(int x, int y, std::string_view text, int colour, Screen s = active(),
+                                        int size = 1, int background = 0) {
+    const screen::Match m = screen::text_at(x, y, text, colour, s, true, size, background);
     return m ? testing::AssertionSuccess() : testing::AssertionFailure() << m.why;
-}
-
-// The same at text size `size` (each font pixel a size x size square) and on
-// a background of another colour; what lies past the screen's edge is not
-// drawn.
-inline testing::AssertionResult text_at_size(int size, int x, int y, std::string_view text, int colour,
-                                             int background = 0, Screen s = active()) {
-    const auto& font = ega::font();
-    for (std::size_t k = 0; k < text.size(); ++k)
-        for (int row = 0; row < 8 * size; ++row)
-            for (int col = 0; col < 8 * size; ++col) {
-                const bool set = font[static_cast<unsigned char>(text[k]) * 8 + row / size] & (0x80 >> (col / size));
-                const int cx = x + 8 * size * static_cast<int>(k) + col, cy = y + row;
-                if (cx < SCREEN_W && px(cx, cy, s) != (set ? colour : background))
-                    return testing::AssertionFailure()
-                           << "character " << k << " of \"" << text << "\" at (" << x << ", " << y << ") size " << size
-                           << ": pixel (" << cx << ", " << cy << ") is " << px(cx, cy, s) << ", want "
-                           << (set ? colour : background);
-            }
-    return testing::AssertionSuccess();
 }
 
 // Whether the text drawn with its top-left corner at (tx, ty) lights (x, y).

@@ -103,12 +103,10 @@ struct Layout {
 // The pixels a text lights.
 std::vector<Point> glyphs(const Placed& p) {
     std::vector<Point> out;
-    const auto& font = ega::font();
-    for (std::size_t k = 0; k < p.text.size(); ++k)
-        for (int row = 0; row < 8 * p.size; ++row)
-            for (int col = 0; col < 8 * p.size; ++col)
-                if (font[static_cast<unsigned char>(p.text[k]) * 8 + row / p.size] & (0x80 >> (col / p.size)))
-                    out.push_back({p.x + 8 * p.size * static_cast<int>(k) + col, p.y + row});
+    screen::each_cell_pixel(p.x, p.y, p.text, p.size, [&](std::size_t, int x, int y, bool lit) {
+        if (lit) out.push_back({x, y});
+        return true;
+    });
     return out;
 }
 
@@ -434,7 +432,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextsInPlace, testing::Values(Lang::ru, Lang::en
 // What the player sees: the text's glyphs in `colour`, the rest of its
 // cells `background`.
 testing::AssertionResult reads(int x, int y, std::string_view text, int colour, int background = 0, int size = 1) {
-    return support::text_at_size(size, x, y, text, colour, background, support::shown());
+    return support::text_at(x, y, text, colour, support::shown(), size, background);
 }
 
 void main_menu_reads(int selected) {
