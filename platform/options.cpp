@@ -17,10 +17,12 @@ namespace {
 
 struct Option {
     std::string_view name;  // with its dashes
-    bool takes_value;
-    Text missing;  // said when its value is missing
-    // Sets the option; false, with the reason in `error`, for a bad value.
+    // Said when its value is missing; nothing for a flag, which takes none.
+    std::optional<Text> missing;
+    // Sets the option; false, with the reason in `error`, for a bad value,
+    // which then changes nothing.
     bool (*set)(Settings&, std::string_view value, std::string& error);
+    constexpr bool takes_value() const { return missing.has_value(); }
 };
 
 // The text with `arg` in place of its %s.
@@ -52,14 +54,13 @@ bool set_lang(Settings& s, std::string_view v, std::string& error) {
 }
 
 constexpr std::array OPTIONS{
-    Option{"--scale", true, Text::missing_number, set_scale},
-    Option{"--fullscreen", false, Text::missing_number,
+    Option{"--scale", Text::missing_number, set_scale},
+    Option{"--fullscreen", std::nullopt,
            [](Settings& s, std::string_view, std::string&) { return s.fullscreen = true; }},
-    Option{"--numbers", false, Text::missing_number,
-           [](Settings& s, std::string_view, std::string&) { return s.numbers = true; }},
-    Option{"--square-pixels", false, Text::missing_number,
+    Option{"--numbers", std::nullopt, [](Settings& s, std::string_view, std::string&) { return s.numbers = true; }},
+    Option{"--square-pixels", std::nullopt,
            [](Settings& s, std::string_view, std::string&) { return s.square_pixels = true; }},
-    Option{"--lang", true, Text::missing_lang, set_lang},
+    Option{"--lang", Text::missing_lang, set_lang},
 };
 
 Result refused(std::string error) { return {Outcome::refused, std::move(error)}; }
@@ -93,7 +94,8 @@ Result parse(std::span<const std::string_view> args, Settings& settings) {
         for (const Option& o : OPTIONS) {
             if (a == o.name) {
                 option = &o;
-            } else if (o.takes_value && a.size() > o.name.size() && a.starts_with(o.name) && a[o.name.size()] == '=') {
+            } else if (o.takes_value() && a.size() > o.name.size() && a.starts_with(o.name) &&
+                       a[o.name.size()] == '=') {
                 option = &o;
                 value = a.substr(o.name.size() + 1);
                 inline_value = true;
@@ -101,8 +103,8 @@ Result parse(std::span<const std::string_view> args, Settings& settings) {
             if (option) break;
         }
         if (!option) return refused(said(Text::unrecognised_argument, a));
-        if (option->takes_value && !inline_value) {
-            if (i + 1 >= args.size()) return refused(said(option->missing, a));
+        if (option->takes_value() && !inline_value) {
+            if (i + 1 >= args.size()) return refused(said(*option->missing, a));
             value = args[++i];
         }
         std::string error;
@@ -123,13 +125,10 @@ Settings from_query(std::string_view query) {
         for (const Option& o : OPTIONS) {
             if (name != o.name) continue;
             std::string error;
-            if (!o.takes_value) {
+            if (!o.takes_value())
                 o.set(settings, {}, error);
-            } else if (eq != std::string_view::npos) {
-                const std::string value = unescaped(word.substr(eq + 1));
-                Settings tried = settings;
-                if (o.set(tried, value, error)) settings = tried;  // a bad value changes nothing
-            }
+            else if (eq != std::string_view::npos)
+                o.set(settings, unescaped(word.substr(eq + 1)), error);  // a bad value changes nothing
         }
     }
     return settings;
