@@ -44,10 +44,8 @@ bool window_manager(Display* d) {
 }
 
 }  // namespace
-#endif
 
 bool screen_size(SDL_Window* window, int& w, int& h) {
-#if defined(SDL_VIDEO_DRIVER_X11) && defined(RAZGADKA_X11)
     Display* d = nullptr;
     Window xw = 0;
     if (!x11_of(window, d, xw) || window_manager(d)) return false;
@@ -56,14 +54,9 @@ bool screen_size(SDL_Window* window, int& w, int& h) {
     w = a.width;
     h = a.height;
     return true;
-#else
-    (void)window, (void)w, (void)h;
-    return false;
-#endif
 }
 
 void quiet_motion(SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11) && defined(RAZGADKA_X11)
     Display* d = nullptr;
     Window w = 0;
     int opcode = 0, event = 0, error = 0;
@@ -87,22 +80,22 @@ void quiet_motion(SDL_Window* window) {
     }
     XWindowAttributes a;
     if (XGetWindowAttributes(d, w, &a)) XSelectInput(d, w, a.your_event_mask | PointerMotionHintMask);
-#else
-    (void)window;
-#endif
 }
 
 bool pointer_position(SDL_Window* window, int& x, int& y) {
-#if defined(SDL_VIDEO_DRIVER_X11) && defined(RAZGADKA_X11)
     Display* d = nullptr;
     Window w = 0, root = 0, child = 0;
     int root_x = 0, root_y = 0;
     unsigned buttons = 0;
     return x11_of(window, d, w) && XQueryPointer(d, w, &root, &child, &root_x, &root_y, &x, &y, &buttons);
-#else
-    (void)window, (void)x, (void)y;
-    return false;
-#endif
 }
+
+#else  // no X server underneath: nothing to ask of it, nothing to quiet
+
+bool screen_size(SDL_Window*, int&, int&) { return false; }
+void quiet_motion(SDL_Window*) {}
+bool pointer_position(SDL_Window*, int&, int&) { return false; }
+
+#endif
 
 }  // namespace sdl_backend
