@@ -203,6 +203,13 @@ void Pointer::tick(std::uint64_t now_ms) {
     if (touch_.held(now_ms)) click(touch_.x(), touch_.y(), Button::right, now_ms);
 }
 
+std::optional<bool> Pointer::shown_change(std::uint64_t now_ms, bool fullscreen) {
+    const bool show = shown(now_ms, fullscreen);
+    if (show == told_shown_) return std::nullopt;
+    told_shown_ = show;
+    return show;
+}
+
 int Pointer::due(std::uint64_t now_ms, bool fullscreen) const {
     const int a = touch_.due(now_ms), b = cursor_.due(now_ms, fullscreen);
     return a < 0 ? b : b < 0 ? a : std::min(a, b);

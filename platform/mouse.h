@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/keys.h"
 
@@ -164,6 +165,9 @@ public:
 
     // Whether the pointer shows; in full screen it hides when still.
     bool shown(std::uint64_t now_ms, bool fullscreen) const { return cursor_.visible(now_ms, fullscreen); }
+    // Whether it shows, where that is not what was last given: what the
+    // window system has to be told. The system's pointer shows at first.
+    std::optional<bool> shown_change(std::uint64_t now_ms, bool fullscreen);
     // Milliseconds until tick() or shown() has something new; -1 never.
     int due(std::uint64_t now_ms, bool fullscreen) const;
 
@@ -178,6 +182,7 @@ private:
     bool pending_ = false;  // (to_x_, to_y_) reported, not settled
     int x_ = 0, y_ = 0, to_x_ = 0, to_y_ = 0;
     std::uint64_t to_at_ = 0;
+    bool told_shown_ = true;
 };
 
 }  // namespace mouse

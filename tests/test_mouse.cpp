@@ -494,6 +494,20 @@ TEST_F(MousePointer, ShownInFullScreenUntilItRestsTwoSeconds) {
     EXPECT_EQ(p.due(60000, false), -1);
 }
 
+// The window system is told of each change once, and of nothing else.
+TEST_F(MousePointer, TellsEachChangeOfShowingOnce) {
+    p.opened(1000);
+    EXPECT_EQ(p.shown_change(1500, true), std::nullopt) << "the system's pointer shows already";
+    EXPECT_EQ(p.shown_change(3000, true), false);
+    EXPECT_EQ(p.shown_change(3500, true), std::nullopt) << "hidden already";
+    to(10, 10, 4000);
+    EXPECT_EQ(p.shown_change(4000, true), true);
+    EXPECT_EQ(p.shown_change(4100, true), std::nullopt);
+    EXPECT_EQ(p.shown_change(7000, true), false);
+    EXPECT_EQ(p.shown_change(7000, false), true) << "leaving full screen shows it";
+    EXPECT_EQ(p.shown_change(60000, false), std::nullopt);
+}
+
 TEST(DefaultScale, LargestWholeScaleThatFitsNinetyPercent) {
     struct Case {
         int w, h, scale;

@@ -12,7 +12,6 @@ namespace sdl_backend {
 namespace {
 
 mouse::Pointer mouse_pointer(keyboard);
-bool cursor_shown = true;
 // A motion came since the last settle: where the pointer is now is asked
 // (of the X server, which then tells of the next motion).
 bool motion_seen = false;
@@ -79,11 +78,8 @@ void pointer_settle() {
 void pointer_timers(bool fullscreen) {
     const std::uint64_t now = backend::ticks();
     mouse_pointer.tick(now);
-    const bool show = mouse_pointer.shown(now, fullscreen);
-    if (show != cursor_shown) {
-        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
-        cursor_shown = show;
-    }
+    if (const std::optional<bool> show = mouse_pointer.shown_change(now, fullscreen))
+        SDL_ShowCursor(*show ? SDL_ENABLE : SDL_DISABLE);
 }
 
 int pointer_due(bool fullscreen) { return mouse_pointer.due(backend::ticks(), fullscreen); }

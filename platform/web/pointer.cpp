@@ -15,7 +15,6 @@ using namespace web_backend;
 enum Event { moved = 0, left_down = 1, right_down = 2, finger_down = 3, finger_moved = 4, finger_up = 5, finger_lost = 6, tick = 7 };
 
 mouse::Pointer mouse_pointer(keyboard);
-bool cursor_shown = true;
 
 // clang-format off
 // Positions are the canvas's own pixels, whatever the scale the page shows
@@ -100,10 +99,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int razgadka_pointer(int what, int x, int y, int
         mouse_pointer.tick(now);
     }
     if (keyboard.size() != waiting) key_arrived();
-    if (const bool show = mouse_pointer.shown(now, fullscreen != 0); show != cursor_shown) {
-        js_show_pointer(show);
-        cursor_shown = show;
-    }
+    if (const std::optional<bool> show = mouse_pointer.shown_change(now, fullscreen != 0)) js_show_pointer(*show);
     return mouse_pointer.due(now, fullscreen != 0);
 }
 
