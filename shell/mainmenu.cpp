@@ -22,20 +22,26 @@ namespace {
 std::unique_ptr<std::uint8_t[]> ptr;
 unsigned size = 0;
 
+// A game, or the choice of one to load: in_game holds while it runs, and
+// goes however it ends (the tests leave by a throw).
+void play(void (*game)()) {
+    struct Playing {
+        Playing() { in_game = true; }
+        ~Playing() { in_game = false; }
+    } playing;
+    game();
+}
+
 void action(std::int16_t flag, int page) {
     switch (flag) {
     case 0:
-        in_game = true;
-        newgame();  // shows the frame's page itself
-        in_game = false;
+        play(newgame);  // shows the frame's page itself
         cleardevice();
         break;
     case 1:
         setvisualpage(page);
         cleardevice();
-        in_game = true;
-        loadaction();
-        in_game = false;
+        play(loadaction);
         cleardevice();
         break;
     case 2:

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -348,6 +349,24 @@ TEST_F(MainMenu, EnterRunsTheItemOnTheShownPageInTheStyleLeftForIt) {
         EXPECT_EQ(run(0), WAITED) << "item " << item;
         EXPECT_TRUE(waited) << "item " << item;
     }
+}
+
+// What the web page asks before it changes the files under the game: a new
+// game or the choice of one to load, and nothing else, also once it is left
+// by a throw.
+TEST_F(MainMenu, InGameOnlyWhileAGameOrTheChoiceOfOneIsOnTheScreen) {
+    for (int item = 0; item < 5; ++item) {
+        script::reset();
+        script::keys(std::string(static_cast<std::size_t>(item), '2') + "\r");
+        std::optional<bool> waiting_in_game;
+        script::on_wait([&] {
+            if (!waiting_in_game) waiting_in_game = in_game;
+        });
+        EXPECT_EQ(run(0), WAITED) << "item " << item;
+        EXPECT_EQ(waiting_in_game, item <= 1) << "item " << item;
+        EXPECT_FALSE(in_game) << "item " << item << ", left";
+    }
+    script::on_wait(nullptr);
 }
 
 TEST_F(MainMenu, AfterAnActionTheLoopGoesOnWhereItWas) {
