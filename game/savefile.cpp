@@ -192,7 +192,7 @@ void fsave() {
     setcolor(14);
     outtextxy(430, 305, tr(Text::enter_file_name));
     // Esc gives up: no file is touched and the menu comes back.
-    if (!editline({440, 315, 440, 313, 530, 325, 440, 315, 8, true, true}, str)) return;
+    if (!editline({440, 315, 440, 313, 530, 325, 440, 315, FILE_NAME_LIMIT, true, true}, str)) return;
     std::strcat(str, ".txt");
 
     if (!write_game(str)) {

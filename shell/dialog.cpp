@@ -103,7 +103,7 @@ bool filename_prompt(char* buf) {
     ramka();
     setcolor(14);
     outtextxy(300, 175, tr(Text::enter_file_name));
-    if (!editline({310, 185, 310, 183, 380, 195, 310, 185, 8, true, true}, buf)) return false;
+    if (!editline({310, 185, 310, 183, 380, 195, 310, 185, FILE_NAME_LIMIT, true, true}, buf)) return false;
     std::strcat(buf, ".txt");
     return true;
 }

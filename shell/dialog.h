@@ -37,7 +37,11 @@ struct EditLine {
 // phone's long press) is Esc, or Enter where Esc gives nothing up.
 bool editline(const EditLine& e, char* buf);
 
+// The characters of a saved game's name before ".txt", at most, as the save
+// dialog and the load and delete prompts take it.
+inline constexpr int FILE_NAME_LIMIT = 8;
+
 // The file-name prompt of the load and delete actions: frame, prompt, editor.
-// Puts the name with ".txt" appended in buf (at least 13 bytes); false, and
-// no name, when Esc gave up.
+// Puts the name with ".txt" appended in buf (at least FILE_NAME_LIMIT + 5
+// bytes); false, and no name, when Esc gave up.
 bool filename_prompt(char* buf);

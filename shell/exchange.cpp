@@ -22,13 +22,13 @@ enum Verdict {
 
 enum Folder { DRIVE_A = 0, SAVED_GAMES = 1 };
 
-// As the save dialog takes a name: up to 8 characters test() lets through,
-// then ".txt".
+// As the save dialog takes a name: up to FILE_NAME_LIMIT characters test()
+// lets through, then ".txt".
 bool saved_game_name(std::string_view name) {
     constexpr std::string_view TXT = ".txt";
     if (name.size() < TXT.size() || name.substr(name.size() - TXT.size()) != TXT) return false;
     const std::string_view stem = name.substr(0, name.size() - TXT.size());
-    if (stem.size() > 8) return false;
+    if (stem.size() > FILE_NAME_LIMIT) return false;
     for (const char c : stem)
         if (c == 8 || c == 13 || test(c) == 0) return false;
     return true;
