@@ -28,6 +28,15 @@ stop_all() {
     GAME_PID="" XVFB_PID=""
 }
 
+# Ends the game, if it runs, and waits until it is gone.
+stop_game() {
+    if [ -n "$GAME_PID" ]; then
+        kill "$GAME_PID"
+        wait "$GAME_PID" 2>/dev/null
+    fi
+    GAME_PID=""
+}
+
 # An X server on a free display (sets DISPLAY and XVFB_PID), with the
 # keyboard layouts the game's texts need and no autorepeat; its screen is
 # XVFB_SCREEN, 1600x1000x24 unless set.
@@ -89,13 +98,12 @@ ends_with_1() {  # ends_with_1 WHAT: the game ends, with status 1, within 10 s
     done
     if kill -0 "$GAME_PID" 2>/dev/null; then
         fail "$1 ends the game"
-        kill "$GAME_PID"
-        wait "$GAME_PID" 2>/dev/null
+        stop_game
     else
         wait "$GAME_PID"
         check "$1 ends the game with status 1" [ $? -eq 1 ]
+        GAME_PID=""
     fi
-    GAME_PID=""
 }
 
 screen() {  # screen SELECTED: the main screen with that item selected
@@ -143,9 +151,7 @@ play_first_row() {
         [ "$status" -ne 3 ] && break
         # The secret is never on the screen before the row is scored.
         echo "NOTE: the secret was 1 2 3 4 (one game in 4096): a fresh game"
-        kill "$GAME_PID"
-        wait "$GAME_PID" 2>/dev/null
-        GAME_PID=""
+        stop_game
     done
     [ "$status" -eq 0 ] || FAILED=1
 }

@@ -177,8 +177,7 @@ ends_with_1 "q after a game played with the mouse"
 echo "-- the pointer resting over 'Удалить игру' as the window opens; then '2'"
 start_game
 eval "$(xdotool getwindowgeometry --shell "$WID")"
-kill "$GAME_PID"
-wait "$GAME_PID" 2>/dev/null
+stop_game
 xdotool mousemove $((X + 420)) $((Y + 93))
 start_game
 keys 2
@@ -186,9 +185,7 @@ screen 1
 echo "-- then moved a little: the line under it"
 xdotool mousemove $((X + 421)) $((Y + 93))
 screen 2
-kill "$GAME_PID" 2>/dev/null
-wait "$GAME_PID" 2>/dev/null
-GAME_PID=""
+stop_game
 xdotool mousemove 0 0
 
 # ---- a flood of pointer motion ----
@@ -235,9 +232,7 @@ GAME_ARGS="" start_game
 geometry=$(geometry_once 1280 700)
 check "the default window is 1280x700 (got $geometry)" [ "$geometry" = "WIDTH=1280 HEIGHT=700 " ]
 last_key Escape
-kill "$GAME_PID"
-wait "$GAME_PID" 2>/dev/null
-GAME_PID=""
+stop_game
 
 # ---- the 4:3 picture, the default ----
 echo "-- by default: the largest 4:3 window within 90 % of the 1600x1000 screen, 1200x900"
@@ -264,9 +259,7 @@ GAME_ARGS="--scale 2" PIXELS="" start_game
 geometry=$(geometry_once 1280 960)
 check "--scale 2 gives 1280x960 (got $geometry)" [ "$geometry" = "WIDTH=1280 HEIGHT=960 " ]
 aspect main || FAILED=1
-kill "$GAME_PID"
-wait "$GAME_PID" 2>/dev/null
-GAME_PID=""
+stop_game
 
 echo "-- the pointer: shown in a window; in full screen hidden after 2 s still, shown on a move"
 pointer() { "$PY" "$HERE/cursor.py" "$@"; }
@@ -275,9 +268,7 @@ xdotool mousemove --window "$WID" 320 175
 check "the pointer shows over the window" pointer shown 2
 # Hidden it never is: looked for well past the 2 s after which full screen hides it.
 check "in a window it stays shown when still" sh -c '! "$1" "$2" hidden 3 >/dev/null' sh "$PY" "$HERE/cursor.py"
-kill "$GAME_PID"
-wait "$GAME_PID" 2>/dev/null
-GAME_PID=""
+stop_game
 # In full screen: under the window manager, below, which carries it out.
 
 echo "-- the help page"
@@ -364,9 +355,7 @@ if command -v weston >/dev/null; then
         WAYLAND_DISPLAY=razgadka-e2e SDL_VIDEODRIVER=wayland "$BIN" --scale 1 --square-pixels >"$WORK/game.out" 2>&1 &
         GAME_PID=$!
         "$PY" "$HERE/shown.py" "$OUTPUT" 10 || FAILED=1
-        kill "$GAME_PID"
-        wait "$GAME_PID" 2>/dev/null
-        GAME_PID=""
+        stop_game
         # A window without a surface to draw the page into (the hint that
         # turns the renderer off leaves Wayland without one) is graphics that
         # did not start, not a window black for ever.
@@ -410,9 +399,7 @@ if command -v openbox >/dev/null; then
     echo "-- full screen by default: the largest 4:3 area, black bars at the sides"
     GAME_ARGS="--fullscreen" PIXELS="" start_game
     "$PY" "$HERE/aspect.py" "$WID" bars 1600 1000 10 || FAILED=1
-    kill "$GAME_PID"
-    wait "$GAME_PID" 2>/dev/null
-    GAME_PID=""
+    stop_game
     echo "-- the pointer in full screen: hidden after 2 s still, shown on a move"
     GAME_ARGS="--scale 1 --fullscreen" start_game
     xdotool mousemove --window "$WID" 320 175
@@ -423,9 +410,7 @@ if command -v openbox >/dev/null; then
         "$PY" -c 'import sys; sys.exit(not 1.7 <= float(sys.argv[1]) < 10)' "$hidden_after"
     xdotool mousemove --window "$WID" 330 180
     check "full screen: shown again when it moves" pointer shown 2
-    kill "$GAME_PID"
-    wait "$GAME_PID" 2>/dev/null
-    GAME_PID=""
+    stop_game
     kill "$WM_PID"
     wait "$WM_PID" 2>/dev/null
     WM_PID=""
