@@ -1,6 +1,7 @@
 // The mouse and the touch screen in the SDL window: positions on the page
 // for the pointer of mouse.h, and the system's pointer shown or hidden as it
 // says.
+#include <optional>
 #include <utility>
 
 #include "platform/backend.h"
@@ -16,6 +17,14 @@ mouse::Pointer mouse_pointer(keyboard);
 // (of the X server, which then tells of the next motion).
 bool motion_seen = false;
 
+// The last motion not yet handed on, in window points: a flood of them is
+// mapped to the page once.
+struct Motion {
+    int x, y;
+    std::uint64_t at;
+};
+std::optional<Motion> motion;
+
 // A window position as a page position. Window positions are in points,
 // the surface the page is placed in is in pixels.
 mouse::Point page_at(int x, int y) {
@@ -29,6 +38,15 @@ mouse::Point page_at(int x, int y) {
     return mouse::to_page(x, y, pw, ph);
 }
 
+// The motion held gets to the pointer when the batch settles, or before
+// whatever came after it: a button, a finger, the pointer leaving.
+void hand_on_motion() {
+    if (!motion) return;
+    const mouse::Point at = page_at(motion->x, motion->y);
+    mouse_pointer.moved(at.x, at.y, motion->at);
+    motion.reset();
+}
+
 }  // namespace
 
 void pointer_opened() {
@@ -36,21 +54,25 @@ void pointer_opened() {
     quiet_motion(sdl.window.get());
 }
 
-void pointer_left() { mouse_pointer.lost(); }
+void pointer_left() {
+    hand_on_motion();
+    mouse_pointer.lost();
+}
 
 // A finger arrives as the mouse, marked as a touch.
 void pointer(const SDL_Event& e) {
     const std::uint64_t now = backend::ticks();
     if (e.type == SDL_MOUSEMOTION) {
-        const mouse::Point at = page_at(e.motion.x, e.motion.y);
         if (e.motion.which == SDL_TOUCH_MOUSEID) {
+            const mouse::Point at = page_at(e.motion.x, e.motion.y);
             mouse_pointer.finger_moved(at.x, at.y);
         } else {
-            mouse_pointer.moved(at.x, at.y, now);
+            motion = Motion{e.motion.x, e.motion.y, now};
             motion_seen = true;
         }
         return;
     }
+    hand_on_motion();
     const mouse::Point at = page_at(e.button.x, e.button.y);
     if (e.button.which == SDL_TOUCH_MOUSEID) {
         if (e.type == SDL_MOUSEBUTTONDOWN)
@@ -67,11 +89,9 @@ void pointer(const SDL_Event& e) {
 void pointer_settle() {
     if (std::exchange(motion_seen, false)) {
         int x = 0, y = 0;
-        if (pointer_position(sdl.window.get(), x, y)) {
-            const mouse::Point at = page_at(x, y);
-            mouse_pointer.moved(at.x, at.y, backend::ticks());
-        }
+        if (pointer_position(sdl.window.get(), x, y)) motion = Motion{x, y, backend::ticks()};
     }
+    hand_on_motion();
     mouse_pointer.settle();
 }
 
