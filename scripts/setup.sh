@@ -16,7 +16,8 @@ CMAKE_MIN=3.22  # cmake_minimum_required in CMakeLists.txt
 # Each need is
 #   need KIND 'WHAT TO LOOK FOR' 'DEBIAN PACKAGES' 'WHAT IT IS'
 # KIND: cmd (any of these commands on PATH), lib (this pkg-config module, or
-# else this CMake package), file (any of these files), cmake (CMake new
+# else this CMake package, or PACKAGE/PART for a part its module finds, as
+# X11/Xi for X11_Xi_FOUND), file (any of these files), cmake (CMake new
 # enough), fuzzer (clang's libFuzzer and sanitizer runtimes), deb (the
 # Debian package itself). `wish` in place of `need`: installed where apt is,
 # not asked for elsewhere (the build goes on without it).
@@ -34,7 +35,7 @@ group_run() {
     need lib "zlib ZLIB" zlib1g-dev "zlib's development files (pkg-config zlib, or CMake's ZLIB)"
     need lib "libpng PNG" libpng-dev "libpng's development files (pkg-config libpng, or CMake's PNG)"
     wish lib "x11 X11" libx11-dev "libX11's development files (pkg-config x11)"
-    wish lib "xi X11" libxi-dev "libXi's development files (pkg-config xi)"
+    wish lib "xi X11/Xi" libxi-dev "libXi's development files (pkg-config xi)"
     need file "/usr/share/consolefonts/alt-8x8.psf.gz $HERE/assets/font/alt-8x8.psf.gz" console-data \
         "the 8x8 code page 866 font (assets/font/alt-8x8.psf.gz)"
 }
@@ -169,8 +170,10 @@ if(CMAKE_CXX_COMPILER)
   enable_language(CXX)
 endif()
 foreach(p IN LISTS PACKAGES)
-  find_package(${p} QUIET)
-  if(${p}_FOUND)
+  string(REGEX REPLACE "/.*" "" package ${p})
+  find_package(${package} QUIET)
+  string(REPLACE "/" "_" found ${p})
+  if(${found}_FOUND)
     message(STATUS "found: ${p}")
   endif()
 endforeach()

@@ -101,6 +101,26 @@ some_modules() {
     PC_LIBDIR="$WORK/pc"
 }
 
+# pkg-config's own folders, with every module but one.
+modules_but() {  # modules_but MODULE
+    mkdir -p "$WORK/pc-$1"
+    # shellcheck disable=SC2086  # the folders as words
+    find ${PC_DIRS//:/ } -name '*.pc' ! -name "$1.pc" -exec ln -sf {} "$WORK/pc-$1/" \; 2>/dev/null
+    PC_LIBDIR="$WORK/pc-$1"
+}
+
+# This machine's CMake, finding libX11 but not libXi, as where only libX11's
+# development files are installed.
+cmake_without_xi() {  # cmake_without_xi BIN
+    rm -f "$1/cmake"
+    printf '#!/bin/sh
+case " $* " in *" -S "*) exec %s "$@" -DX11_Xi_LIB=OFF ;; esac
+exec %s "$@"
+' \
+        "$(command -v cmake)" "$(command -v cmake)" >"$1/cmake"
+    chmod +x "$1/cmake"
+}
+
 try everything_there 0 run "$RUN" : "" "missing
 dpkg"
 try no_make 1 run "c++ g++ as ld cmake pkg-config" : "run: make" "dpkg
@@ -126,6 +146,12 @@ unpacking and setting up, 80 %
 apt-get -o APT::Status-Fd=3 install -y --no-install-recommends make" "libsdl2-dev
 g++
 still missing"
+
+# libX11 without libXi is not enough to quiet the pointer's motion: libXi is
+# installed where apt is.
+try apt_installs_libxi 0 run "$RUN" 'modules_but xi; cmake_without_xi "$BIN"; fake_apt "$BIN"' \
+    "apt-get -o APT::Status-Fd=3 install -y --no-install-recommends libxi-dev" "libx11-dev
+libsdl2-dev"
 
 [ "$FAILED" -eq 0 ] && echo PASS
 exit "$FAILED"
