@@ -24,7 +24,8 @@ constexpr const char* SAVED_GAMES = "/home/web_user/games";
 // The largest file the game reads whole: a saved game (of a larger one it
 // reads nothing, and of the records and the help only the beginning). A
 // larger entry is read in no further than this and a byte, so a planted
-// giant costs no memory.
+// giant costs no memory. It is the game's SAVE_MAX_BYTES (game/game.h),
+// written again here: platform/ sees nothing of the game above it.
 constexpr int READ_LIMIT = 4096;
 
 // clang-format off
