@@ -101,6 +101,7 @@ constexpr Entry TABLE[] = {
      "The game is open in another tab: it starts here once that one is closed."},
     {Text::graphics_error, "Graphics error: %s", "Graphics error: %s"},
     {Text::press_any_key, "Press any key to halt:", "Press any key to halt:"},
+    {Text::display_lost, "the connection to the display was lost", "the connection to the display was lost"},
     {Text::usage, "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--square-pixels] [--lang ru|en] [--help] [--version]\n",
      "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--square-pixels] [--lang ru|en] [--help] [--version]\n"},
     {Text::help, HELP, HELP},

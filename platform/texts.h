@@ -75,6 +75,7 @@ enum class Text {
     other_tab,
     graphics_error,  // "Graphics error: %s"
     press_any_key,
+    display_lost,
     usage,
     help,
     unrecognised_argument,  // "... '%s'"

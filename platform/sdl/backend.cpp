@@ -100,6 +100,7 @@ bool open(std::string& reason) {
         sdl.close();
         return false;
     }
+    end_with_the_display();
     // Without a display SDL quietly picks a driver that shows nothing.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&

@@ -98,6 +98,9 @@ int pointer_due(bool fullscreen);
 // with no window manager, which nobody else then sizes); false elsewhere,
 // where SDL's idea of it is all there is.
 bool screen_size(SDL_Window* window, int& w, int& h);
+// The X server going away (the session ended, the server died) ends the
+// game at once with status 1, as closing its window does.
+void end_with_the_display();
 // A program moving the pointer without rest sends a motion event each time,
 // hundreds of thousands a second, faster than they can be read: the X server
 // then holds them for us, and a wait for its reply (every present has one)

@@ -1,8 +1,14 @@
 // What only the X server can say or do for the window: SDL keeps its own
 // idea of the window's size, which a switch to full screen that nobody
-// carried out leaves wrong; and the pointer's motion, which SDL has the X
-// server send event by event, however many.
+// carried out leaves wrong; the pointer's motion, which SDL has the X
+// server send event by event, however many; and the end of the game when
+// the X server goes away.
 #include "platform/sdl/internal.h"
+
+#include <cstdio>
+
+#include "platform/backend.h"
+#include "platform/texts.h"
 
 // Only there: on Windows it brings <windows.h>, whose macros (DELETE) clash
 // with the key names.
@@ -43,7 +49,17 @@ bool window_manager(Display* d) {
     return found;
 }
 
+// Xlib's own handler calls exit(), whose handlers take the window down
+// through the dead connection, and SDL then waits on it for ever, a core
+// at full load. Xlib ends the program when this returns; it does not.
+int display_lost(Display*) {
+    std::fprintf(stderr, "razgadka: %s\n", tr(Text::display_lost));
+    backend::quit(1);
+}
+
 }  // namespace
+
+void end_with_the_display() { XSetIOErrorHandler(display_lost); }
 
 bool screen_size(SDL_Window* window, int& w, int& h) {
     Display* d = nullptr;
@@ -93,6 +109,7 @@ bool pointer_position(SDL_Window* window, int& x, int& y) {
 #else  // no X server underneath: nothing to ask of it, nothing to quiet
 
 bool screen_size(SDL_Window*, int&, int&) { return false; }
+void end_with_the_display() {}
 void quiet_motion(SDL_Window*) {}
 bool pointer_position(SDL_Window*, int&, int&) { return false; }
 

@@ -6,7 +6,7 @@
 # motion; the window's default size; the 4:3 picture shown by default; the
 # pointer hidden in full screen; the help page; the language, from LANG and
 # from --lang; the game under Wayland (weston on that X server); Alt+Enter
-# with no window manager and under one (openbox).
+# with no window manager and under one (openbox); the X server going away.
 #   run.sh path/to/razgadka
 set -u
 
@@ -417,6 +417,34 @@ if command -v openbox >/dev/null; then
 else
     fail "openbox is not installed"
 fi
+
+# ---- the X server going away, last: it takes this one ----
+# Xlib's own handler left the game waiting on the dead connection for ever,
+# a core at full load, deaf to everything but SIGKILL: most often while the
+# main menu turns, a second in. Three times, each on an X server of its own.
+for time in 1 2 3; do
+    echo "-- the X server goes away under the main menu ($time)"
+    [ "$time" -eq 1 ] || start_xserver || break
+    start_game
+    sleep 1
+    kill "$XVFB_PID"
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=""
+    for _ in $(seq 250); do
+        kill -0 "$GAME_PID" 2>/dev/null || break
+        sleep 0.02
+    done
+    if kill -0 "$GAME_PID" 2>/dev/null; then
+        fail "the X server going away ends the game within 5 s"
+        kill -9 "$GAME_PID"
+        wait "$GAME_PID" 2>/dev/null
+    else
+        wait "$GAME_PID"
+        check "the X server going away ends the game with status 1" [ $? -eq 1 ]
+        check "and it says so" grep -q "razgadka: the connection to the display was lost" "$WORK/game.err"
+    fi
+    GAME_PID=""
+done
 
 if [ "$FAILED" -ne 0 ]; then
     echo "e2e: FAILED"
