@@ -91,12 +91,16 @@ start_game() {
     timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null
 }
 
-ends_with_1() {  # ends_with_1 WHAT: the game ends, with status 1, within 10 s
-    for _ in $(seq 500); do
-        kill -0 "$GAME_PID" 2>/dev/null || break
+game_ends() {  # game_ends [SECONDS]: true once the game has ended, false if it runs on (10 s)
+    for _ in $(seq $((${1:-10} * 50))); do
+        kill -0 "$GAME_PID" 2>/dev/null || return 0
         sleep 0.02
     done
-    if kill -0 "$GAME_PID" 2>/dev/null; then
+    ! kill -0 "$GAME_PID" 2>/dev/null
+}
+
+ends_with_1() {  # ends_with_1 WHAT: the game ends, with status 1, within 10 s
+    if ! game_ends; then
         fail "$1 ends the game"
         stop_game
     else

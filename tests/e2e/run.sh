@@ -430,11 +430,7 @@ for time in 1 2 3; do
     kill "$XVFB_PID"
     wait "$XVFB_PID" 2>/dev/null
     XVFB_PID=""
-    for _ in $(seq 250); do
-        kill -0 "$GAME_PID" 2>/dev/null || break
-        sleep 0.02
-    done
-    if kill -0 "$GAME_PID" 2>/dev/null; then
+    if ! game_ends 5; then
         fail "the X server going away ends the game within 5 s"
         kill -9 "$GAME_PID"
         wait "$GAME_PID" 2>/dev/null
