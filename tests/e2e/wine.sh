@@ -100,6 +100,10 @@ check "the exe imports only DLLs of Windows itself${missing:+ (not:$missing)}" [
 
 cd "$WORK/cwd" || exit 1
 GAME=(wine "$EXE")
+# The Windows name of a file of ours: a prefix's drive Z: is the root.
+# (winepath can print wine's complaint in place of the name while another
+# program of the prefix starts, and the holder then waited for ever.)
+windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 
 echo "-- no display"
 env -u DISPLAY timeout 60 wine "$EXE" </dev/null >"$WORK/out" 2>"$WORK/err"
@@ -110,7 +114,7 @@ check "no display: 'Graphics error: <reason>', then 'Press any key to halt:'" \
 sys.exit(not re.fullmatch(rb"Graphics error: .+\r?\nPress any key to halt:", open(sys.argv[1], "rb").read()))' "$WORK/out"
 
 echo "-- the speaker: a ball of colour 1 sounds 262 Hz for 300 ms"
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$(winepath -w "$WORK/sound.raw" 2>/dev/null)" start_game
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$(windows_path "$WORK/sound.raw")" start_game
 check "at start the shipped help.txt is copied into %APPDATA%\\razgadka" \
     cmp -s "$SOURCE/assets/help.txt" "$APPDATA_UNIX/razgadka/help.txt"
 check "nothing of the game's under HOME, which Windows does not use" [ -z "$(find "$WORK/home" -iname '*razgadka*')" ]
@@ -169,7 +173,7 @@ ends_with_1 "q in the loaded game"
 # hold_stop.
 hold_start() {
     rm -f "$WORK/hold.out" "$WORK/hold.done"
-    (cd "$1" && exec wine "$HOLD" "$2" "$(winepath -w "$WORK/hold.done" 2>/dev/null)" >"$WORK/hold.out" 2>&1) &
+    (cd "$1" && exec wine "$HOLD" "$2" "$(windows_path "$WORK/hold.done")" >"$WORK/hold.out" 2>&1) &
     HOLD_PID=$!
     for _ in $(seq 500); do
         grep -q held "$WORK/hold.out" 2>/dev/null && break
@@ -179,6 +183,14 @@ hold_start() {
 }
 hold_stop() {
     touch "$WORK/hold.done"
+    for _ in $(seq 500); do
+        kill -0 "$HOLD_PID" 2>/dev/null || break
+        sleep 0.02
+    done
+    if kill -0 "$HOLD_PID" 2>/dev/null; then
+        fail "the other program lets the file go"
+        kill "$HOLD_PID"
+    fi
     wait "$HOLD_PID"
 }
 texts() { "$PY" "$HERE/texts.py" "$WID" "$FONT" "$@" || FAILED=1; }
