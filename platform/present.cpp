@@ -93,39 +93,40 @@ std::uint8_t* row_blocks(std::uint8_t* d, const std::uint8_t* src, int count, co
     }
 }
 
-// Two pixels mixed byte by byte, b by weight / 256: each byte of a 3- or
-// 4-byte pixel is a colour channel (or unused). Bytes of 1- and 2-byte
-// pixels are no channels: they take the nearer pixel.
-template <int Bytes>
-std::uint32_t mix(std::uint32_t a, std::uint32_t b, unsigned weight) {
-    if constexpr (Bytes <= 2) {
-        return weight < 128 ? a : b;
-    } else {
-        // Two channels a word, each with room for its product.
-        const unsigned keep = 256 - weight;
-        const std::uint32_t even = ((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * weight) >> 8 & 0xFF00FFu;
-        const std::uint32_t odd = (((a >> 8) & 0xFF00FFu) * keep + ((b >> 8) & 0xFF00FFu) * weight) & 0xFF00FF00u;
-        return even | odd;
-    }
+// Each byte of x and y mixed by itself, y by w / (keep + w), keep + w being
+// 256: the even bytes and the odd ones apart, each byte with the room of
+// two for its product.
+template <class Word>
+Word mix_bytes(Word x, Word y, unsigned keep, unsigned w) {
+    constexpr Word EVEN = static_cast<Word>(~Word{0}) / 0xFFFF * 0xFF;  // 0x00FF00FF...
+    const Word even = ((x & EVEN) * keep + (y & EVEN) * w) >> 8 & EVEN;
+    const Word odd = (((x >> 8) & EVEN) * keep + ((y >> 8) & EVEN) * w) & ~EVEN;
+    return even | odd;
 }
 
-// n bytes of a and b mixed into d, each byte by itself, b by weight / 256:
-// four at a time in each half of a 64-bit word, each with room for its
-// product.
+// Two pixels mixed, b by weight / 256: each byte of a 3- or 4-byte pixel is
+// a colour channel (or unused). Bytes of 1- and 2-byte pixels are no
+// channels: they take the nearer pixel.
+template <int Bytes>
+std::uint32_t mix(std::uint32_t a, std::uint32_t b, unsigned weight) {
+    if constexpr (Bytes <= 2)
+        return weight < 128 ? a : b;
+    else
+        return mix_bytes<std::uint32_t>(a, b, 256 - weight, weight);
+}
+
+// n bytes of a and b mixed into d, b by weight / 256, eight at a time.
 void blend_bytes(std::uint8_t* d, const std::uint8_t* a, const std::uint8_t* b, std::size_t n, unsigned weight) {
-    constexpr std::uint64_t EVEN = 0x00FF00FF00FF00FFull;
-    const std::uint64_t keep = 256 - weight, w = weight;
+    const unsigned keep = 256 - weight;
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         std::uint64_t x, y;
         std::memcpy(&x, a + i, 8);
         std::memcpy(&y, b + i, 8);
-        const std::uint64_t even = ((x & EVEN) * keep + (y & EVEN) * w) >> 8 & EVEN;
-        const std::uint64_t odd = (((x >> 8) & EVEN) * keep + ((y >> 8) & EVEN) * w) & ~EVEN;
-        const std::uint64_t v = even | odd;
+        const std::uint64_t v = mix_bytes<std::uint64_t>(x, y, keep, weight);
         std::memcpy(d + i, &v, 8);
     }
-    for (; i < n; ++i) d[i] = static_cast<std::uint8_t>((a[i] * keep + b[i] * w) >> 8);
+    for (; i < n; ++i) d[i] = static_cast<std::uint8_t>((a[i] * keep + b[i] * weight) >> 8);
 }
 
 // `out` is the clipped surface rectangle; every pixel of it maps back to
