@@ -23,7 +23,14 @@ namespace os {
 
 namespace {
 
-bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+// Whether the open file is still the one of that name: one removed or put
+// in another's place meanwhile has lost it.
+bool still_named(int fd, const char* name) {
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(name, &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
 
 // The written bytes reach the disk itself, not only its cache.
 bool flush_to_disk(int fd) {
@@ -141,9 +148,7 @@ int create_temporary(const fs::path& target, std::string_view mark, fs::path& tm
         } else {
             // A start may have found it in the moment before the lock and
             // removed it: then it is not the file of that name any more.
-            struct stat mine {};
-            struct stat named {};
-            if (::fstat(fd, &mine) == 0 && ::lstat(name.c_str(), &named) == 0 && same_file(mine, named)) return fd;
+            if (still_named(fd, name.c_str())) return fd;
         }
         ::close(fd);
     }
@@ -193,9 +198,8 @@ void remove_if_abandoned(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return;
     struct stat held {};
-    struct stat named {};
     if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        ::lstat(path.c_str(), &named) == 0 && same_file(held, named))
+        still_named(fd, path.c_str()))
         ::unlink(path.c_str());
     ::close(fd);
 }
@@ -228,8 +232,7 @@ std::intptr_t lock_file(const fs::path& lock, bool& busy) {
         }
         // The holder before removed the lock file before it let go: a lock
         // on a file that has lost its name holds nothing.
-        struct stat named {};
-        if (::lstat(lock.c_str(), &named) == 0 && same_file(held, named)) return fd;
+        if (still_named(fd, lock.c_str())) return fd;
         ::close(fd);
     }
     return -1;
