@@ -22,6 +22,27 @@ var razStorage = (function () {
   function say(key) {
     if (Module["hint"]) Module["hint"](key);
   }
+
+  // Storage's writes go one after another, in the order asked for.
+  function inTurn(step) {
+    var done = queue.then(step);
+    queue = done;
+    return done;
+  }
+
+  function failed(e) {
+    console.warn("razgadka: the browser's storage failed:", e);
+    return false;
+  }
+
+  // A file into the game's own files, as storage holds it (`partial`: only
+  // its beginning was read).
+  function putInGame(f, path, bytes, mode, time, partial) {
+    FS.writeFile(path, bytes, { canOwn: true });
+    FS.chmod(path, mode & 0xFFF);
+    FS.utime(path, time, time);
+    f.known[path] = { partial: partial };
+  }
   var waiting = "";  // what the page says while another one plays
 
   function open(f) {
@@ -152,10 +173,7 @@ var razStorage = (function () {
           resolve(false);
         };
       });
-    }).catch(function (e) {
-      console.warn("razgadka: the browser's storage failed:", e);
-      return false;
-    });
+    }).catch(failed);
   }
 
   // ---- the files taken out of the page and brought back ----
@@ -262,13 +280,11 @@ var razStorage = (function () {
       Object.keys(t).forEach(function (n) { names.push(FOLDER_NAMES[i] + "/" + n); });
     });
     if (refused.length) return Promise.resolve({ refused: refused, names: [], stored: false });
-    var done = queue.then(function () {
+    return inTurn(function () {
       return Promise.all(folders.map(function (f, i) { return putAll(f, take[i]); }));
     }).then(function (ok) {
       return { refused: [], names: names, stored: ok.every(Boolean) };
     });
-    queue = done;
-    return done;
   }
 
   // The files of one folder into storage in one transaction, then into the
@@ -284,13 +300,7 @@ var razStorage = (function () {
           store.put({ timestamp: now, mode: PLAIN_644, contents: files[n] }, f.path + "/" + n);
         });
         tx.oncomplete = function () {
-          names.forEach(function (n) {
-            var path = f.path + "/" + n;
-            FS.writeFile(path, files[n]);
-            FS.chmod(path, PLAIN_644 & 0xFFF);
-            FS.utime(path, now.getTime(), now.getTime());
-            f.known[path] = { partial: false };
-          });
+          names.forEach(function (n) { putInGame(f, f.path + "/" + n, files[n], PLAIN_644, now.getTime(), false); });
           resolve(true);
         };
         tx.onabort = function () {
@@ -298,10 +308,7 @@ var razStorage = (function () {
           resolve(false);
         };
       });
-    }).catch(function (e) {
-      console.warn("razgadka: the browser's storage failed:", e);
-      return false;
-    });
+    }).catch(failed);
   }
 
   Module["razFiles"] = {
@@ -343,10 +350,7 @@ var razStorage = (function () {
           whole = whole && f.read;
           f.got.forEach(function (e) {
             try {
-              FS.writeFile(e.path, e.contents, { canOwn: true });
-              FS.chmod(e.path, e.mode & 0xFFF);
-              FS.utime(e.path, e.time, e.time);
-              f.known[e.path] = { partial: e.partial };
+              putInGame(f, e.path, e.contents, e.mode, e.time, e.partial);
             } catch (err) {
               console.warn("razgadka: " + e.path + " could not be read in:", err);
             }
@@ -361,9 +365,7 @@ var razStorage = (function () {
 
     // After the game wrote or deleted the file at `path` (a full, plain path).
     wrote: function (path) {
-      var done = queue.then(function () { return writeOne(path); });
-      queue = done;
-      return done;
+      return inTurn(function () { return writeOne(path); });
     },
 
     done: function () {
