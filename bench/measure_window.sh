@@ -39,7 +39,6 @@ cd "$WORK" || exit 1
 XVFB_SCREEN=1920x1040x24 start_xserver >/dev/null || { echo "no X server could be started" >&2; exit 1; }
 
 HZ=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 # CPU % of one core over SECONDS_MEASURED seconds.
 cpu_percent() {
     local a b
@@ -105,7 +104,7 @@ menu_cpu=$(cpu_percent "$GAME_PID")
 xdotool key --window "$WID" Return 1  # a new game at the easy level: the board waits
 sleep 1
 wait_cpu=$(cpu_percent "$GAME_PID")
-peak=$(awk '/VmHWM/ { printf "%.1f MiB", $2 / 1024 }' "/proc/$GAME_PID/status")
+peak=$(awk -v k="$(game_kb VmHWM)" 'BEGIN { printf "%.1f MiB", k / 1024 }')
 stop_game
 
 # The main menu at 4:3 and in square pixels, A B A B, half the time each turn.

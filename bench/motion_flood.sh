@@ -39,20 +39,18 @@ start_xserver >/dev/null || { echo "no X server could be started" >&2; exit 1; }
 start_game >/dev/null
 "$PY" "$HERE/../tests/e2e/mainscreen.py" "$WID" 0 10 >/dev/null || { echo "the main screen never showed" >&2; exit 1; }
 
-kb() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$GAME_PID/status"; }
-ticks() { awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat"; }
 ms() { echo $(($(date +%s%N) / 1000000)); }
 # Over the sphere, where the pointer selects nothing: the key alone moves the selection.
 eval "$(xdotool getwindowgeometry --shell "$WID")"
 FX=$((X + 120)) FY=$((Y + 150))
 
 echo "razgadka${CPU:+ on core $CPU with the flooders}: $FLOODERS flooders, $ROUNDS rounds of $SECONDS_EACH s"
-echo "resident before: $(kb "$GAME_PID" VmRSS) kB"
+echo "resident before: $(game_kb VmRSS) kB"
 selected=0
 busy=0
 for round in $(seq "$ROUNDS"); do
     FLOOD_PIDS=()
-    t0=$(ticks)
+    t0=$(cpu_ticks "$GAME_PID")
     for f in $(seq "$FLOODERS"); do
         "${PIN[@]}" "$PY" "$HERE/../tests/e2e/flood.py" "$SECONDS_EACH" "$FX" "$FY" >"$WORK/flood.$f" &
         FLOOD_PIDS+=($!)
@@ -68,11 +66,11 @@ for round in $(seq "$ROUNDS"); do
     fi
     for f in "${FLOOD_PIDS[@]}"; do wait "$f"; done
     FLOOD_PIDS=()
-    busy=$((busy + $(ticks) - t0))
+    busy=$((busy + $(cpu_ticks "$GAME_PID") - t0))
     sent=$(awk '{ n += $1; r += $2 } END { printf "%d motions, %d a second", n, r }' "$WORK"/flood.*)
-    echo "round $round: $sent; the key shown after $answer; resident $(kb "$GAME_PID" VmRSS) kB"
+    echo "round $round: $sent; the key shown after $answer; resident $(game_kb VmRSS) kB"
 done
 sleep 2
-echo "resident 2 s after: $(kb "$GAME_PID" VmRSS) kB, peak $(kb "$GAME_PID" VmHWM) kB"
+echo "resident 2 s after: $(game_kb VmRSS) kB, peak $(game_kb VmHWM) kB"
 echo "CPU while flooded: $(awk -v t="$busy" -v hz="$(getconf CLK_TCK)" -v s=$((ROUNDS * SECONDS_EACH)) \
     'BEGIN { printf "%.0f %%", 100 * t / hz / s }') of one core"

@@ -99,6 +99,11 @@ game_ends() {  # game_ends [SECONDS]: true once the game has ended, false if it 
     ! kill -0 "$GAME_PID" 2>/dev/null
 }
 
+# A figure of the game's memory from /proc, in kB: game_kb VmRSS, VmHWM.
+game_kb() { awk -v k="$1:" '$1 == k { print $2 }' "/proc/$GAME_PID/status"; }
+# The CPU time, user and system, in clock ticks, that process PID has used.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
 ends_with_1() {  # ends_with_1 WHAT: the game ends, with status 1, within 10 s
     if ! game_ends; then
         fail "$1 ends the game"

@@ -198,8 +198,7 @@ start_game
 GAME=("${GAME[@]:3}")
 screen 0
 eval "$(xdotool getwindowgeometry --shell "$WID")"
-rss() { awk '$1 == "VmRSS:" { print $2 }' "/proc/$GAME_PID/status"; }
-before=$(rss)
+before=$(game_kb VmRSS)
 FLOODS=()
 for _ in 1 2; do
     taskset -c 0 "$PY" "$HERE/flood.py" 4 $((X + 120)) $((Y + 150)) >/dev/null &
@@ -209,7 +208,7 @@ for f in "${FLOODS[@]}"; do wait "$f"; done
 # Once the key is seen, whatever the X server held for the game is read.
 keys 2
 screen 1
-after=$(rss)
+after=$(game_kb VmRSS)
 check "memory stays as it was under the flood (${before} kB, then ${after} kB)" [ $((after - before)) -lt 20000 ]
 keys 2 2 2 2
 screen 5
