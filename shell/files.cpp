@@ -33,7 +33,6 @@ char* dos_fgets(char* str, int n, std::FILE* f) {
 
 namespace fs = std::filesystem;
 
-
 // A help file shipped with the game: where it is installed
 // (<prefix>/share/games/razgadka for <prefix>/games/razgadka), or beside the
 // program (the Windows folder, a build tree).

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "platform/options.h"
 #include "platform/texts.h"
@@ -142,19 +141,13 @@ TEST(Options, TheHelpListsEveryOption) {
 // The help names the hint that a click submits as the screen shows it, in
 // the language it speaks.
 TEST(Options, TheHelpQuotesTheHintOfItsLanguage) {
-    for (const Lang l : {Lang::ru, Lang::en}) {
-        language = l;
-        std::string hint;
-        for (const char* c = tr(Text::hint_press_enter); *c; ++c) {
-            const unsigned u = cp866::to_unicode(static_cast<unsigned char>(*c));
-            if (u < 0x80) {
-                hint += static_cast<char>(u);
-            } else {  // two bytes of UTF-8 are all the code page needs
-                hint += static_cast<char>(0xC0 | (u >> 6));
-                hint += static_cast<char>(0x80 | (u & 0x3F));
-            }
-        }
-        EXPECT_NE(options::help().find("\"" + hint + "\""), std::string::npos) << hint;
+    const struct {
+        Lang lang;
+        const char* hint;  // UTF-8, as the terminal shows it
+    } cases[] = {{Lang::ru, "Нажмите Enter..."}, {Lang::en, "Press Enter..."}};
+    for (const auto& c : cases) {
+        language = c.lang;
+        EXPECT_NE(options::help().find(std::string("\"") + c.hint + "\""), std::string::npos) << c.hint;
     }
     language = Lang::ru;
 }
