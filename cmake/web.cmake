@@ -41,18 +41,26 @@ set(SITE_ICON_SIZES 16 32 192 256 512)
 foreach(size IN LISTS SITE_ICON_SIZES)
   list(APPEND SITE_SOURCES ${HOST_ICONS}/${size}x${size}/razgadka.png)
 endforeach()
+# The installed app's icon for masks of any shape (a circle, a squircle):
+# the ball in its middle, on black.
+set(MASKABLE_ICON ${CMAKE_BINARY_DIR}/icon-maskable.png)
+add_custom_command(OUTPUT ${MASKABLE_ICON}
+  COMMAND ${MAKEICON} --maskable 512 ${MASKABLE_ICON}
+  DEPENDS ${MAKEICON} COMMENT "Drawing the maskable icon")
 add_custom_command(OUTPUT ${SITE}/index.html ${WEB_ZIP}
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/platform/web -DPROGRAM=$<TARGET_FILE_DIR:razgadka>
-    -DICONS=${HOST_ICONS} "-DICON_SIZES=${SITE_ICON_SIZES}" -DSITE=${SITE} -DZIP=${WEB_ZIP} -DVERSION=${PROJECT_VERSION}
+    -DICONS=${HOST_ICONS} "-DICON_SIZES=${SITE_ICON_SIZES}" -DMASKABLE=${MASKABLE_ICON}
+    -DSITE=${SITE} -DZIP=${WEB_ZIP} -DVERSION=${PROJECT_VERSION}
     -P ${CMAKE_SOURCE_DIR}/cmake/site.cmake
-  DEPENDS razgadka ${SITE_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/site.cmake
+  DEPENDS razgadka ${SITE_SOURCES} ${MASKABLE_ICON} ${CMAKE_SOURCE_DIR}/cmake/site.cmake
   COMMENT "Putting the site together: ${SITE}" VERBATIM)
 add_custom_target(site ALL DEPENDS ${SITE}/index.html ${WEB_ZIP})
 
 # The page in headless Chromium, served on 127.0.0.1 (tests/web/run.sh):
 # played as a player would; its faults that lost or spoiled games; the page
 # as an app (offline, updates, the saves taken out and brought back, the
-# manifest, the zip). They share the npm folder, so they run one at a time.
+# manifest, the zip); the page as hosts serve it and frame it. They share
+# the npm folder, so they run one at a time.
 enable_testing()
 set(FONT_TABLE ${CMAKE_BINARY_DIR}/generated/font_cp866.inc)
 add_test(NAME browser COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run.sh ${CMAKE_BINARY_DIR})
@@ -60,7 +68,9 @@ add_test(NAME browser_faults COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run.sh ${CMAK
   faults.js ${SITE} ${FONT_TABLE})
 add_test(NAME browser_app COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run.sh ${CMAKE_BINARY_DIR}
   app.js ${CMAKE_BINARY_DIR} ${FONT_TABLE})
-set_tests_properties(browser browser_faults browser_app PROPERTIES TIMEOUT 300 RESOURCE_LOCK npm
+add_test(NAME browser_hosts COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run.sh ${CMAKE_BINARY_DIR}
+  hosts.js ${SITE} ${FONT_TABLE})
+set_tests_properties(browser browser_faults browser_app browser_hosts PROPERTIES TIMEOUT 300 RESOURCE_LOCK npm
   ENVIRONMENT "CMAKE_COMMAND=${CMAKE_COMMAND};RAZGADKA_SOURCE=${CMAKE_SOURCE_DIR}")
 
 # The main-menu frame of the native benchmark, in wasm under node

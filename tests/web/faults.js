@@ -63,6 +63,7 @@ const keys = async (...ks) => {
   for (const k of ks) await page.keyboard.press(k);
 };
 const hint = () => page.evaluate(() => { const h = document.getElementById("hint"); return h && !h.hidden ? h.textContent : ""; });
+const note = () => page.evaluate(() => { const n = document.getElementById("note"); return n && !n.hidden ? n.textContent : ""; });
 
 // Enter on "Новая игра", the easy level: the empty board.
 async function newGame(CANVAS) {
@@ -94,7 +95,7 @@ async function storageFailsAtStart(browser, url, CANVAS) {
   });
   await page.reload();
   await started();
-  check("the page says the saved files could not be read", /не дал прочитать/.test(await hint()), await hint());
+  check("the page's note says the saved files could not be read", /не дал прочитать/.test(await note()), await note());
   await keys("2", "Enter", "a", "Enter");
   await reader("screens.py", "message", CANVAS, FONT, "Файл не найден!");
   await keys("Space", "8");
@@ -193,19 +194,42 @@ async function fromAFile(browser) {
   await page.close();
 }
 
-async function phoneUpright(browser, url) {
-  console.log("-- a phone held upright is told to turn it; on its side the game shows");
+async function phoneUpright(browser, url, CANVAS) {
+  console.log("-- a phone held upright is told to turn it, and taps on the message reach no game; on its side the game shows");
   page = await browser.newPage();
-  await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+  const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+  await page.setViewport({ width: 390, height: 844, ...phone });
   await page.goto(url);
+  await started();
   const turn = () => page.evaluate(() => {
     const t = document.getElementById("turn");
     return t && getComputedStyle(t).display !== "none" ? t.textContent : "";
   });
   check("upright: the page says to turn the phone", /Поверните/.test(await turn()), await turn());
-  await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+  // Where a page pixel lies under the message: "Выход", "Новая игра".
+  const place = async (x, y) => page.evaluate((x, y) => {
+    const r = document.querySelector("canvas").getBoundingClientRect();
+    return [r.x + (x * r.width) / 640, r.y + (y * r.height) / 350];
+  }, x, y);
+  for (const [x, y] of [[420, 185], [420, 185], [420, 35], [100, 100]]) {
+    await page.touchscreen.tap(...(await place(x, y)));
+    await sleep(150);
+  }
+  await page.mouse.click(...(await place(420, 185)));
+  await sleep(300);
+  await page.setViewport({ width: 844, height: 390, ...phone });
   await sleep(200);
   check("on its side: nothing over the game", (await turn()) === "", await turn());
+  console.log("-- the taps and the click on the message left the main menu as it was");
+  await reader("mainscreen.py", CANVAS, "0", "5");
+  await page.close();
+
+  console.log("-- a tablet held upright, its picture 768 wide: no word of turning it");
+  page = await browser.newPage();
+  await page.setViewport({ width: 768, height: 1024, ...phone, deviceScaleFactor: 2 });
+  await page.goto(url);
+  await started();
+  check("a tablet upright is not told to turn", (await turn()) === "", await turn());
   await page.close();
 }
 
@@ -213,7 +237,8 @@ async function main() {
   const site = await serve(SITE);
   const grabber = await screens(() => page);
   try {
-    for (const test of [storageFailsAtStart, entriesNotRead, quitOnTheBoard, suspendedSound, giantEntry, fromAFile, phoneUpright]) {
+    const all = [storageFailsAtStart, entriesNotRead, quitOnTheBoard, suspendedSound, giantEntry, fromAFile, phoneUpright];
+    for (const test of all.filter((t) => !process.env.ONLY || process.env.ONLY.split(",").includes(t.name))) {
       const browser = await launch();
       try {
         // In square pixels, where the readers find the page's pixels on the canvas.
