@@ -16,6 +16,13 @@ target_link_libraries(razgadka PRIVATE razgadka_game backend_web)
 target_link_options(razgadka PRIVATE
   -sENVIRONMENT=web
   # The game's waits (a key, a delay) give the browser its event loop back.
+  # ASYNCIFY_IGNORE_INDIRECT takes 14 KB off the program, and holds only by
+  # this rule: no call through a pointer (a function pointer, a virtual
+  # function, std::function) may be on the stack while the game waits. Such
+  # a call is left uninstrumented, and the wait traps on it ("RuntimeError:
+  # unreachable"), unless the compiler happened to inline it away. The
+  # unoptimised page, which inlines nothing, is built and played through
+  # every wait by the test browser_debug below.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IGNORE_INDIRECT
   -sEXIT_RUNTIME=0
   -sMALLOC=emmalloc
@@ -70,7 +77,11 @@ add_test(NAME browser_app COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run.sh ${CMAKE_B
   app.js ${CMAKE_BINARY_DIR} ${FONT_TABLE})
 add_test(NAME browser_hosts COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run.sh ${CMAKE_BINARY_DIR}
   hosts.js ${SITE} ${FONT_TABLE})
-set_tests_properties(browser browser_faults browser_app browser_hosts PROPERTIES TIMEOUT 300 RESOURCE_LOCK npm
+# And the page built unoptimised, in debug/ here, played through every wait
+# (the rule beside ASYNCIFY above).
+add_test(NAME browser_debug COMMAND ${CMAKE_SOURCE_DIR}/tests/web/debug.sh ${CMAKE_BINARY_DIR}
+  ${CMAKE_SOURCE_DIR} ${RAZGADKA_HOST_BUILD} ${RAZGADKA_WERROR})
+set_tests_properties(browser browser_faults browser_app browser_hosts browser_debug PROPERTIES TIMEOUT 300 RESOURCE_LOCK npm
   ENVIRONMENT "CMAKE_COMMAND=${CMAKE_COMMAND};RAZGADKA_SOURCE=${CMAKE_SOURCE_DIR}")
 
 # The main-menu frame of the native benchmark, in wasm under node

@@ -23,25 +23,36 @@ std::unique_ptr<std::uint8_t[]> ptr;
 unsigned size = 0;
 
 // A game, or the choice of one to load: in_game holds while it runs, and
-// goes however it ends (the tests leave by a throw).
-void play(void (*game)()) {
-    struct Playing {
-        Playing() { in_game = true; }
-        ~Playing() { in_game = false; }
-    } playing;
-    game();
+// goes however it ends (the tests leave by a throw). Each called by name:
+// the page's waits may have no call through a pointer below them
+// (cmake/web.cmake).
+struct Playing {
+    Playing() { in_game = true; }
+    ~Playing() { in_game = false; }
+    Playing(const Playing&) = delete;
+    Playing& operator=(const Playing&) = delete;
+};
+
+void play_new() {
+    const Playing playing;
+    newgame();
+}
+
+void play_loaded() {
+    const Playing playing;
+    loadaction();
 }
 
 void action(std::int16_t flag, int page) {
     switch (flag) {
     case 0:
-        play(newgame);  // shows the frame's page itself
+        play_new();  // shows the frame's page itself
         cleardevice();
         break;
     case 1:
         setvisualpage(page);
         cleardevice();
-        play(loadaction);
+        play_loaded();
         cleardevice();
         break;
     case 2:
