@@ -1,14 +1,19 @@
 // Faults of the page that lost or spoiled a player's game, each in a
-// browser profile of its own: storage that failed at start, entries the
-// page cannot use, `q` on the board, a tone while the browser suspends the
-// sound, a planted giant of a saved game; and what the page says when it is
+// browser profile of its own: storage that failed at start (and an upload
+// after it), entries the page cannot use, `q` on the board, a tone while
+// the browser suspends the sound or throttles its timers, a planted giant
+// of a saved game; uploads the game must refuse or take whole (names with
+// a NUL, one folder's storage failing, ten thousand entries), the file
+// dialog cancelled, a second tab's menu; and what the page says when it is
 // opened from a file, or held upright on a phone.
 //   node faults.js SITE_DIR FONT
 "use strict";
 
+const fs = require("fs");
+const os = require("os");
 const path = require("path");
 const { serve, launch, screens } = require("./page.js");
-const { harness, sleep, savedGame, plant, storedFolder, GAMES } = require("./harness.js");
+const { harness, sleep, savedGame, recordsTable, plant, storedFolder, GAMES, DRIVE_A } = require("./harness.js");
 
 const SITE = path.resolve(process.argv[2]);
 const FONT = path.resolve(process.argv[3]);
@@ -25,12 +30,26 @@ function instrument() {
   window.addEventListener("unhandledrejection", (e) => window.__errors.push(`unhandled: ${e.reason}`));
   window.__live = new Set();
   window.__tones = [];
-  const start = OscillatorNode.prototype.start;
+  // [hz, at, the audio clock when asked] of each start, [0, at, ...] of each stop.
+  window.__changes = [];
+  const start = OscillatorNode.prototype.start, stop = OscillatorNode.prototype.stop;
   OscillatorNode.prototype.start = function (at) {
     window.__live.add(this);
     window.__tones.push(this.frequency.value);
+    window.__changes.push([this.frequency.value, at, this.context.currentTime]);
     this.addEventListener("ended", () => window.__live.delete(this));
     return start.call(this, at);
+  };
+  OscillatorNode.prototype.stop = function (at) {
+    window.__changes.push([0, at, this.context.currentTime]);
+    return stop.call(this, at);
+  };
+  // A storage write the test refuses (window.__refuse(key)) aborts its
+  // transaction, as a full disk would.
+  const put = IDBObjectStore.prototype.put;
+  IDBObjectStore.prototype.put = function (value, key) {
+    if (window.__refuse && typeof key === "string" && window.__refuse(key)) return this.transaction.abort();
+    return put.call(this, value, key);
   };
   const Real = window.AudioContext;
   window.AudioContext = function () {
@@ -45,6 +64,11 @@ async function fresh(browser, url, before) {
   await page.setViewport({ width: 1400, height: 800 });
   errors = [];
   page.on("pageerror", (e) => errors.push(String(e.message || e)));
+  // A dialog of the browser's would hold the page: the page asks in itself.
+  page.on("dialog", (d) => {
+    errors.push(`a dialog: ${d.message()}`);
+    d.accept();
+  });
   await page.evaluateOnNewDocument(instrument);
   if (before) await page.evaluateOnNewDocument(before);
   await page.goto(url);
@@ -64,6 +88,25 @@ const keys = async (...ks) => {
 };
 const hint = () => page.evaluate(() => { const h = document.getElementById("hint"); return h && !h.hidden ? h.textContent : ""; });
 const note = () => page.evaluate(() => { const n = document.getElementById("note"); return n && !n.hidden ? n.textContent : ""; });
+
+// An upload of `json` as the player makes it (yes, where the page asks
+// first); what the page's note says.
+async function upload(json) {
+  const file = path.join(os.tmpdir(), `razgadka-faults-${process.pid}.json`);
+  fs.writeFileSync(file, JSON.stringify(json));
+  await page.evaluate(() => {
+    document.getElementById("note").hidden = true;
+    document.getElementById("upload-file").value = "";
+  });
+  await (await page.$("#upload-file")).uploadFile(file);
+  const told = await until("the page says what the upload did", async () => {
+    if (await page.evaluate(() => { const a = document.getElementById("ask"); return a && !a.hidden; })) await page.click("#ask-yes");
+    return note();
+  });
+  fs.rmSync(file, { force: true });
+  return told || "";
+}
+const entry = (folder, name, bytes) => ({ folder, name, data: Buffer.from(bytes).toString("base64") });
 
 // Enter on "Новая игра", the easy level: the empty board.
 async function newGame(CANVAS) {
@@ -111,6 +154,11 @@ async function storageFailsAtStart(browser, url, CANVAS) {
   await reader("screens.py", "menu-area", CANVAS, FONT, "Ошибка записи!");
   const after = await storedFolder(page, GAMES);
   check("a.txt is still the one stored before", Buffer.from(after[`${GAMES}/a.txt`] || []).equals(a));
+  console.log("-- an upload of a.txt there: refused as the save is, and told why; a.txt kept");
+  const told = await upload({ game: "razgadka", files: [entry("games", "a.txt", b)] });
+  check("the note says the files not read at start are kept from the upload", /не дал прочитать[^]*ничего не загружено/.test(told), told);
+  const last = await storedFolder(page, GAMES);
+  check("a.txt is still the one stored before the upload", Buffer.from(last[`${GAMES}/a.txt`] || []).equals(a));
   await page.close();
 }
 
@@ -194,6 +242,111 @@ async function fromAFile(browser) {
   await page.close();
 }
 
+async function throttledSound(browser, url, CANVAS) {
+  console.log("-- the timers throttled to a second, as in a hidden tab: a ball's tone still ends after 300 ms");
+  await fresh(browser, url);
+  await newGame(CANVAS);
+  await page.evaluate(() => {
+    window.__realTimeout = window.setTimeout;
+    window.setTimeout = (f, ms, ...rest) => window.__realTimeout(f, Math.max(ms || 0, 1000), ...rest);
+    window.__changes = [];
+  });
+  await keys("1");
+  const tone = await until("the tone's start and stop are scheduled", () => page.evaluate(() => {
+    const on = window.__changes.find((c) => c[0] === 262), off = on && window.__changes.find((c) => c[0] === 0 && c[1] > on[1]);
+    return on && off ? { on, off } : null;
+  }), 5000);
+  await page.evaluate(() => { window.setTimeout = window.__realTimeout; });
+  if (tone) {
+    check("the tone lasts 300 ms on the audio clock", Math.abs(tone.off[1] - tone.on[1] - 0.3) < 1e-6, JSON.stringify(tone));
+    check("its end was scheduled as it started, not once the late timer fired", tone.off[2] < tone.off[1], JSON.stringify(tone));
+  }
+  await page.close();
+}
+
+async function uploads(browser, url, CANVAS) {
+  console.log("-- uploads: names with a NUL are refused before anything is stored, and the help shipped stays");
+  await fresh(browser, url);
+  const r1 = recordsTable([["anna", 900]]), r2 = recordsTable([["boris", 40]]);
+  await plant(page, DRIVE_A, { [`${DRIVE_A}/records.txt`]: { mode: 0o100644, bytes: r1 } });
+  await page.reload();
+  await started();
+  const shipped = () => page.evaluate(() => Array.from(FS.readFile("/usr/share/games/razgadka/help.txt")));
+  const help = await shipped();
+  const game = savedGame([1, 2, 3, 4]);
+  let told = await upload({ game: "razgadka", files: [
+    entry("games", "a.txt\u0000/../keep.txt", game),
+    entry("drive-a", "help.txt\u0000/../../../usr/share/games/razgadka/help.txt", "Чужая справка\r\n"),
+  ] });
+  check("both names are refused as names the game does not write", (told.match(/такое имя игра не пишет/g) || []).length === 2, told);
+  const stored = { ...(await storedFolder(page, GAMES)), ...(await storedFolder(page, DRIVE_A)) };
+  check("storage holds no key of theirs", Object.keys(stored).every((k) => !k.includes("\u0000") && !k.includes("keep")),
+    JSON.stringify(Object.keys(stored)));
+  check("the help shipped in the page is as it was", JSON.stringify(await shipped()) === JSON.stringify(help));
+  check("no stray file in the saved games", await page.evaluate((dir) => FS.readdir(dir).every((n) => n === "." || n === ".."), GAMES));
+
+  console.log("-- the saved games' storage failing: the records it took are put back, and the note says nothing changed");
+  await page.evaluate((games) => { window.__refuse = (key) => key.startsWith(games); }, GAMES);
+  told = await upload({ game: "razgadka", files: [entry("drive-a", "records.txt", r2), entry("games", "new.txt", game)] });
+  check("the note says nothing changed", /не сохранил файлы: ничего не изменилось/.test(told), told);
+  let a = await storedFolder(page, DRIVE_A);
+  check("records.txt in storage is the one before", Buffer.from(a[`${DRIVE_A}/records.txt`] || []).equals(r1));
+  check("no new.txt in storage", !(`${GAMES}/new.txt` in (await storedFolder(page, GAMES))));
+  await page.evaluate(() => { window.__refuse = null; });
+  await keys("2", "2", "2", "Enter");
+  await reader("screens.py", "records", CANVAS, FONT, "anna:900");
+  await keys("Space", "8", "8", "8");
+
+  console.log("-- and the records' putting back failing too: the note names what was replaced and what was not taken");
+  await page.evaluate((games, driveA) => {
+    let seen = 0;
+    window.__refuse = (key) => key.startsWith(games) || (key.startsWith(driveA) && seen++ > 0);
+  }, GAMES, DRIVE_A);
+  told = await upload({ game: "razgadka", files: [entry("drive-a", "records.txt", r2), entry("games", "new.txt", game)] });
+  check("the note says records.txt was replaced and new.txt not taken", /Заменены: records\.txt\. Не загружены: new\.txt\./.test(told), told);
+  await page.evaluate(() => { window.__refuse = null; });
+
+  console.log("-- 10,000 entries refused: the note names the first few and counts the rest, and fits the window");
+  const many = Array.from({ length: 10000 }, (_, i) => entry("games", `bad name ${i}.txt`, "1"));
+  told = await upload({ game: "razgadka", files: many });
+  const box = await page.evaluate(() => { const r = document.getElementById("note").getBoundingClientRect(); return [r.top, r.bottom, innerHeight]; });
+  check("a note of at most ten lines, the rest counted", told.split("\n").length <= 10 && /ещё 9992/.test(told), `${told.split("\n").length} lines: ${told.slice(-80)}`);
+  check("the note lies within the window", box[0] >= 0 && box[1] <= box[2], JSON.stringify(box));
+  await page.close();
+}
+
+async function cancelledPicker(browser, url, CANVAS) {
+  console.log("-- the file dialog of Загрузить cancelled: the keys are the game's again");
+  await fresh(browser, url);
+  await until("the corner control shows", () => page.evaluate(() => !document.getElementById("corner").hidden));
+  await page.click("#menu-button");
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#upload")]);
+  await chooser.cancel();
+  await sleep(300);
+  await keys("2");
+  await reader("mainscreen.py", CANVAS, "1", "5");
+  await page.close();
+}
+
+async function secondTab(browser, url) {
+  console.log("-- a second tab waiting for the first: its menu says the other tab holds the game");
+  await fresh(browser, url);
+  const first = page;
+  page = await browser.newPage();
+  await page.goto(url);
+  await until("the second tab says the game is open in another", async () => /другой вкладке/.test(await hint()));
+  await until("its corner control shows", () => page.evaluate(() => !document.getElementById("corner").hidden));
+  for (const what of ["download", "upload"]) {
+    await page.click("#menu-button");
+    await page.click(`#${what}`);
+    const told = await until(`${what}: the page says why not`, note);
+    check(`${what} in the second tab: the other tab holds the game`, /сохранения там/.test(told || ""), told);
+    await page.keyboard.press("Escape");
+  }
+  await page.close();
+  await first.close();
+}
+
 async function phoneUpright(browser, url, CANVAS) {
   console.log("-- a phone held upright is told to turn it, and taps on the message reach no game; on its side the game shows");
   page = await browser.newPage();
@@ -237,7 +390,8 @@ async function main() {
   const site = await serve(SITE);
   const grabber = await screens(() => page);
   try {
-    const all = [storageFailsAtStart, entriesNotRead, quitOnTheBoard, suspendedSound, giantEntry, fromAFile, phoneUpright];
+    const all = [storageFailsAtStart, entriesNotRead, quitOnTheBoard, suspendedSound, throttledSound, giantEntry, uploads,
+      cancelledPicker, secondTab, fromAFile, phoneUpright];
     for (const test of all.filter((t) => !process.env.ONLY || process.env.ONLY.split(",").includes(t.name))) {
       const browser = await launch();
       try {
