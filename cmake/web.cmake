@@ -29,13 +29,18 @@ target_link_options(razgadka PRIVATE
   # The browser's storage (storage.js), and what the page asks of the game.
   --pre-js ${CMAKE_SOURCE_DIR}/platform/web/storage.js
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_razgadka_check,_razgadka_in_game)
-# Laid out as an install: the help files where the game looks beside itself.
+# Laid out as an install: the help files where the game looks beside itself,
+# under their names. The browser's own, which speak of its storage and the
+# page's menu, not of folders and variables the browser has none of.
 # (SHELL: keeps CMake from folding the second --embed-file into the first.)
+set(WEB_HELP_FILES)
 foreach(name IN LISTS HELP_NAMES)
-  target_link_options(razgadka PRIVATE
-    "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/assets/${name}@/usr/share/games/razgadka/${name}")
+  string(REPLACE "help" "help-web" web_name ${name})
+  set(help ${CMAKE_SOURCE_DIR}/assets/${web_name})
+  target_link_options(razgadka PRIVATE "SHELL:--embed-file ${help}@/usr/share/games/razgadka/${name}")
+  list(APPEND WEB_HELP_FILES ${help})
 endforeach()
-set_property(TARGET razgadka APPEND PROPERTY LINK_DEPENDS ${HELP_FILES} ${CMAKE_SOURCE_DIR}/platform/web/storage.js)
+set_property(TARGET razgadka APPEND PROPERTY LINK_DEPENDS ${WEB_HELP_FILES} ${CMAKE_SOURCE_DIR}/platform/web/storage.js)
 
 set(SITE ${CMAKE_BINARY_DIR}/site)
 set(WEB_ZIP ${CMAKE_BINARY_DIR}/razgadka-${PROJECT_VERSION}-web.zip)

@@ -103,6 +103,19 @@ var razStorage = (function () {
     });
   }
 
+  // The help files earlier pages copied into the drive-A folder: the
+  // desktop's, which speak of folders and variables the browser has none
+  // of. Such a copy is not read in, so the page's own help takes its place;
+  // a help the player brought stays. Each: its length and its FNV-1a.
+  var EARLIER_HELP = ["1611:85648679", "1678:22bd81a0", "1684:cf72d66b", "1698:c1962b87", "1749:76101c97"];
+  function earlierHelp(f, key, bytes) {
+    if (f !== folders[0] || !/\/help(-en)?\.txt$/.test(key)) return false;
+    if (!EARLIER_HELP.some(function (e) { return e.split(":")[0] === String(bytes.length); })) return false;
+    var h = 0x811c9dc5;
+    for (var i = 0; i < bytes.length; ++i) h = Math.imul(h ^ bytes[i], 0x01000193);
+    return EARLIER_HELP.indexOf(bytes.length + ":" + ("0000000" + (h >>> 0).toString(16)).slice(-8)) >= 0;
+  }
+
   // The folder's own files as the game can use them: a plain file at the
   // folder's top, and of one past the limit only its beginning, which a
   // saved game then shows as damaged, as the desktop refuses it unread, and
@@ -118,7 +131,7 @@ var razStorage = (function () {
           var mode = v && typeof v.mode === "number" ? v.mode : PLAIN_644;
           if (typeof key === "string" && key.length > prefix.length && key.lastIndexOf("/") === prefix.length - 1 &&
               key.slice(0, prefix.length) === prefix && bytes && typeof bytes.length === "number" &&
-              (mode & FILE_TYPE) === PLAIN_FILE) {
+              (mode & FILE_TYPE) === PLAIN_FILE && !earlierHelp(f, key, bytes)) {
             var whole = bytes.length <= limit, part = whole ? bytes : bytes.slice(0, limit + 1);
             got.push({
               path: key, mode: mode, partial: !whole,

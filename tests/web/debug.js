@@ -15,7 +15,7 @@ const { harness, sleep, GAMES } = require("./harness.js");
 
 const SITE = path.resolve(process.argv[2]);
 const FONT = path.resolve(process.argv[3]);
-const HELP = path.join(__dirname, "..", "..", "assets", "help.txt");
+const HELP = path.join(__dirname, "..", "..", "assets", "help-web.txt");
 const WORK = fs.mkdtempSync(path.join(os.tmpdir(), "razgadka-debug-"));
 const { check, until, reader, summary } = harness();
 

@@ -315,6 +315,29 @@ async function uploads(browser, url, CANVAS) {
   await page.close();
 }
 
+async function earlierHelp(browser, url, CANVAS) {
+  console.log("-- the desktop's help an earlier page copied into storage: the browser's own takes its place; the player's own stays");
+  await fresh(browser, url);
+  const assets = path.join(__dirname, "..", "..", "assets");
+  const own = Buffer.from("Своя справка.\r\n");
+  await plant(page, DRIVE_A, {
+    [`${DRIVE_A}/help.txt`]: { mode: 0o100644, bytes: fs.readFileSync(path.join(assets, "help.txt")) },
+    [`${DRIVE_A}/help-en.txt`]: { mode: 0o100644, bytes: own },
+  });
+  await page.reload();
+  await started();
+  await keys("2", "2", "2", "2", "Enter");
+  await reader("helpscreen.py", CANVAS, FONT, path.join(assets, "help-web.txt"));
+  await keys("Space");
+  const a = await until("the browser's help reaches storage", async () => {
+    const got = await storedFolder(page, DRIVE_A);
+    return Buffer.from(got[`${DRIVE_A}/help.txt`] || []).equals(fs.readFileSync(path.join(assets, "help-web.txt"))) && got;
+  });
+  check("storage's help.txt is the browser's now, its help-en.txt the player's still",
+    !!a && Buffer.from(a[`${DRIVE_A}/help-en.txt`] || []).equals(own));
+  await page.close();
+}
+
 async function cancelledPicker(browser, url, CANVAS) {
   console.log("-- the file dialog of Загрузить cancelled: the keys are the game's again");
   await fresh(browser, url);
@@ -391,7 +414,7 @@ async function main() {
   const grabber = await screens(() => page);
   try {
     const all = [storageFailsAtStart, entriesNotRead, quitOnTheBoard, suspendedSound, throttledSound, giantEntry, uploads,
-      cancelledPicker, secondTab, fromAFile, phoneUpright];
+      earlierHelp, cancelledPicker, secondTab, fromAFile, phoneUpright];
     for (const test of all.filter((t) => !process.env.ONLY || process.env.ONLY.split(",").includes(t.name))) {
       const browser = await launch();
       try {

@@ -305,8 +305,8 @@ async function main() {
   await key("Space");  // back to the main menu
   const help = await until("help.txt reaches the browser's storage", () => storedFile(page, DRIVE_A, "help.txt"));
   if (help)
-    check("the shipped help.txt was copied into the drive-A folder",
-      Buffer.from(help.bytes).equals(fs.readFileSync(path.join(__dirname, "..", "..", "assets", "help.txt"))));
+    check("the browser's help.txt was copied into the drive-A folder",
+      Buffer.from(help.bytes).equals(fs.readFileSync(path.join(__dirname, "..", "..", "assets", "help-web.txt"))));
 
   console.log("-- the page reloaded: 'Рекорды'");
   await page.reload();
@@ -379,6 +379,10 @@ async function main() {
   await Promise.all([page.waitForNavigation(), page.click("#ask-yes")]);
   await start("after 'Да'");
   await reader("menuwords.py", CANVAS, FONT, "0", ...MENU_EN);
+  console.log("-- 'Help' in English: the browser's own help, of its storage and the page's menu");
+  await keys("2", "2", "2", "2", "Enter");
+  await reader("helpscreen.py", CANVAS, FONT, path.join(__dirname, "..", "..", "assets", "help-web-en.txt"));
+  await key("Space");
   console.log("-- a browser of German, then English: the game in English; 'Exit'");
   await cdp.send("Emulation.setUserAgentOverride", { userAgent: await browser.userAgent(), acceptLanguage: "de-DE,en" });
   await page.goto(SQUARE);
