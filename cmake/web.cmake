@@ -42,6 +42,32 @@ foreach(name IN LISTS HELP_NAMES)
 endforeach()
 set_property(TARGET razgadka APPEND PROPERTY LINK_DEPENDS ${WEB_HELP_FILES} ${CMAKE_SOURCE_DIR}/platform/web/storage.js)
 
+# The script minified by the closure compiler, which renames whatever is
+# not in quotes (storage.js and the EM_JS code quote every name the page,
+# the browser and the saves' files share): a third less to fetch and to
+# compile at the start. Its native Linux build from npm, pinned in
+# tools/closure/, installed once into closure/ here. The unoptimised page
+# goes without.
+option(RAZGADKA_CLOSURE "Minify the page's script with the closure compiler from npm" ON)
+if(RAZGADKA_CLOSURE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  find_program(NPM npm REQUIRED)
+  set(CLOSURE_DIR ${CMAKE_BINARY_DIR}/closure)
+  set(CLOSURE ${CLOSURE_DIR}/node_modules/google-closure-compiler-linux/compiler)
+  set(CLOSURE_LOCK ${CMAKE_SOURCE_DIR}/tools/closure/package-lock.json)
+  add_custom_command(OUTPUT ${CLOSURE}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CLOSURE_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tools/closure/package.json ${CLOSURE_LOCK} ${CLOSURE_DIR}
+    COMMAND ${NPM} ci --prefix ${CLOSURE_DIR} --no-audit --no-fund --loglevel=error
+    COMMAND ${CMAKE_COMMAND} -E touch ${CLOSURE}
+    DEPENDS ${CLOSURE_LOCK}
+    COMMENT "Installing the closure compiler from npm (tools/closure/; -DRAZGADKA_CLOSURE=OFF goes without)" VERBATIM)
+  add_custom_target(closure DEPENDS ${CLOSURE})
+  add_dependencies(razgadka closure)
+  target_link_options(razgadka PRIVATE --closure 1)
+  set_property(TARGET razgadka PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env EM_CLOSURE_COMPILER=${CLOSURE}")
+  set_property(TARGET razgadka APPEND PROPERTY LINK_DEPENDS ${CLOSURE})
+endif()
+
 set(SITE ${CMAKE_BINARY_DIR}/site)
 set(WEB_ZIP ${CMAKE_BINARY_DIR}/razgadka-${PROJECT_VERSION}-web.zip)
 set(SITE_SOURCES)

@@ -42,7 +42,7 @@ EM_JS(void, js_languages, (char* buf, int size), {
 });
 // The page's own texts follow the game's language.
 EM_JS(void, js_language, (const char* lang), {
-    if (window.razLanguage) window.razLanguage(UTF8ToString(lang));
+    if (window['razLanguage']) window['razLanguage'](UTF8ToString(lang));
 });
 // The end: a wait nothing ever ends. The program stays as it is, so the
 // browser's events find it alive, and nothing of the game runs again.

@@ -20,7 +20,7 @@ EM_JS(void, js_listen_for_gesture, (), {
     function start() {
         var a = Module['razAudio'];
         if (!a) {
-            var Context = window.AudioContext || window.webkitAudioContext;
+            var Context = window['AudioContext'] || window['webkitAudioContext'];
             if (!Context) return;
             var ctx = new Context();
             var gain = ctx.createGain();

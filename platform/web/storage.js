@@ -1,5 +1,7 @@
 // The game's files in the browser's storage (IndexedDB), put at the top of
-// razgadka.js. Each kept folder is a database named by its path, with one
+// razgadka.js. What lies outside the script is named in quotes (storage's
+// entries, the exported files, what the page and the browser call), so the
+// minifier, which renames every other property, keeps those names. Each kept folder is a database named by its path, with one
 // entry per file: { timestamp, mode, contents }, under the file's full path,
 // as emscripten's IDBFS lays them out, so what earlier pages stored is read.
 //
@@ -83,17 +85,18 @@ var razStorage = (function () {
   // browser without locks, or a page not served securely, has none; one that
   // refuses the lock, in a sandboxed frame, gets no wait.)
   function oneAtATime() {
-    if (!navigator.locks) return Promise.resolve();
+    var locks = navigator["locks"];
+    if (!locks) return Promise.resolve();
     return new Promise(function (resolve) {
       function hold() {
         resolve();
         return new Promise(function (r) { release = r; });  // for as long as the page lives
       }
-      navigator.locks.request("razgadka", { ifAvailable: true }, function (lock) {
+      locks["request"]("razgadka", { "ifAvailable": true }, function (lock) {
         if (lock) return hold();
         if (Module["say"]) Module["say"](waiting);
         Module["razFiles"]["waiting"] = true;
-        navigator.locks.request("razgadka", function () {
+        locks["request"]("razgadka", function () {
           Module["razFiles"]["waiting"] = false;
           if (Module["hint"]) Module["hint"](null);
           return hold();
@@ -127,8 +130,8 @@ var razStorage = (function () {
         tx.objectStore(STORE).openCursor().onsuccess = function (e) {
           var c = e.target.result;
           if (!c) return;
-          var key = c.key, v = c.value, bytes = v && v.contents;
-          var mode = v && typeof v.mode === "number" ? v.mode : PLAIN_644;
+          var key = c.key, v = c.value, bytes = v && v["contents"];
+          var mode = v && typeof v["mode"] === "number" ? v["mode"] : PLAIN_644;
           if (typeof key === "string" && key.length > prefix.length && key.lastIndexOf("/") === prefix.length - 1 &&
               key.slice(0, prefix.length) === prefix && bytes && typeof bytes.length === "number" &&
               (mode & FILE_TYPE) === PLAIN_FILE && !earlierHelp(f, key, bytes)) {
@@ -136,7 +139,7 @@ var razStorage = (function () {
             got.push({
               path: key, mode: mode, partial: !whole,
               contents: part instanceof Uint8Array ? part : new Uint8Array(part),
-              time: v.timestamp instanceof Date ? v.timestamp.getTime() : Date.now(),
+              time: v["timestamp"] instanceof Date ? v["timestamp"].getTime() : Date.now(),
             });
           }
           c.continue();
@@ -172,7 +175,7 @@ var razStorage = (function () {
     var entry = null;
     if (plainFile(path)) {
       var node = FS.lookupPath(path).node;
-      entry = { timestamp: new Date(node.timestamp), mode: node.mode, contents: FS.readFile(path) };
+      entry = { "timestamp": new Date(node.timestamp), "mode": node.mode, "contents": FS.readFile(path) };
     } else if (!f.known[path]) {
       return Promise.resolve(true);  // never stored: nothing to remove
     }
@@ -273,10 +276,10 @@ var razStorage = (function () {
         var bytes = FS.readFile(path), original = i === 0 && shipped(name);
         if (original && same(bytes, original)) return;
         if (judge(i, name, bytes)) return;
-        out.push({ folder: FOLDER_NAMES[i], name: name, data: toBase64(bytes) });
+        out.push({ "folder": FOLDER_NAMES[i], "name": name, "data": toBase64(bytes) });
       });
     });
-    return JSON.stringify({ game: "razgadka", saved: new Date().toISOString(), files: out }, null, 1);
+    return JSON.stringify({ "game": "razgadka", "saved": new Date().toISOString(), "files": out }, null, 1);
   }
 
   // Every file of an export, judged as the game judges it; then all of them
@@ -293,9 +296,10 @@ var razStorage = (function () {
     try {
       parsed = JSON.parse(text);
     } catch (e) {}
-    var outcome = { refused: [], names: [], stored: false, unread: false, inPage: none, replaced: [], left: [] };
+    var refused = [], names = [];
+    var outcome = { "refused": refused, "names": names, "stored": false, "unread": false, "inPage": none, "replaced": [], "left": [] };
     if (!parsed || parsed["game"] !== "razgadka" || !Array.isArray(parsed["files"])) {
-      outcome.refused.push({ name: "", why: "notExport" });
+      refused.push({ "name": "", "why": "notExport" });
       return Promise.resolve(outcome);
     }
     var take = folders.map(function () { return {}; });
@@ -307,13 +311,13 @@ var razStorage = (function () {
       } catch (err) {}
       var why = i < 0 || !name ? "name" : !bytes ? "notExport" : judge(i, name, bytes);
       if (!why && Object.prototype.hasOwnProperty.call(take[i], name)) why = "twice";
-      if (why) outcome.refused.push({ name: name || "?", why: why });
+      if (why) refused.push({ "name": name || "?", "why": why });
       else take[i][name] = bytes;
     });
     take.forEach(function (t, i) {
-      Object.keys(t).forEach(function (n) { outcome.names.push(FOLDER_NAMES[i] + "/" + n); });
+      Object.keys(t).forEach(function (n) { names.push(FOLDER_NAMES[i] + "/" + n); });
     });
-    if (outcome.refused.length) return Promise.resolve(outcome);
+    if (refused.length) return Promise.resolve(outcome);
     var now = Date.now();
     return inTurn(function () {
       return putEach(0, take, new Date(now), []);
@@ -323,10 +327,10 @@ var razStorage = (function () {
           Object.keys(take[i]).forEach(function (n) { putInGame(f, f.path + "/" + n, take[i][n], PLAIN_644, now, false); });
         });
       }
-      outcome.stored = r.stored;
-      outcome.unread = r.unread;
-      outcome.replaced = r.replaced;
-      outcome.left = r.left;
+      outcome["stored"] = r.stored;
+      outcome["unread"] = r.unread;
+      outcome["replaced"] = r.replaced;
+      outcome["left"] = r.left;
       return outcome;
     });
   }
@@ -412,6 +416,15 @@ var razStorage = (function () {
     "inGame": function () { return _razgadka_in_game() !== 0; },
   };
 
+  // The game's own files, in its memory, as the tests look at them there:
+  // the page's script never does, and a minified runtime has no FS of
+  // that name.
+  Module["razMemory"] = {
+    "read": function (path) { return plainFile(path) ? FS.readFile(path) : null; },
+    "list": function (dir) { return FS.readdir(dir).filter(function (n) { return n !== "." && n !== ".."; }); },
+    "held": function (path) { return plainFile(path) ? FS.lookupPath(path).node.usedBytes : -1; },
+  };
+
   return {
     // At start, without waiting: the lock, then each folder read. `max` is
     // the largest file the game reads whole; `wait` what the page says
@@ -422,7 +435,8 @@ var razStorage = (function () {
       folders = paths.map(function (p) { return { path: p, db: null, read: false, got: [], known: {} }; });
       // Storage the browser may evict under pressure holds the player's
       // games: ask to keep it. Where it refuses, nothing changes.
-      if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
+      var kept = navigator["storage"];
+      if (kept && kept["persist"]) kept["persist"]().catch(function () {});
       started = oneAtATime().then(function () {
         return Promise.all(folders.map(function (f) {
           return read(f).then(function (got) {

@@ -385,6 +385,25 @@ async function exchange(browser, site) {
   }
 }
 
+// ---- the saves of an earlier page ----
+// export-0.1.0.json was exported by the page as it was before its script was
+// minified: the records of vera and oleg, and kept.txt, a game two rows in.
+async function earlierExport(browser, site) {
+  console.log("-- an export made by an earlier page: imported whole; its records and its saved game are the game's");
+  await open(browser, site.url);
+  const file = path.join(__dirname, "export-0.1.0.json");
+  const r = await upload(file, true);
+  check("the earlier export is taken whole", /Загружено файлов: 2/.test(r.note), r.note);
+  await keys("2", "2", "2", "Enter");
+  await reader("screens.py", "records", grab.CANVAS, FONT, "vera:720", "oleg:300");
+  const kept = JSON.parse(fs.readFileSync(file, "utf8")).files.find((f) => f.name === "kept.txt");
+  const keptFile = path.join(WORK, "kept.txt");
+  fs.writeFileSync(keptFile, Buffer.from(kept.data, "base64"));
+  await keys("Space", "8", "8", "Enter", ..."kept".split(""), "Enter");
+  await reader("board.py", grab.CANVAS, FONT, "--saved", keptFile, "--hint", "Введите комбинацию", "--menu-black");
+  await page.close();
+}
+
 // ---- the zip ----
 async function zip(browser) {
   console.log("-- the zip: index.html at its root; unpacked and served, the page plays");
@@ -413,7 +432,8 @@ async function main() {
   const site = await serve(SITE);
   grab = await screens(() => page);
   try {
-    for (const part of [(b) => installable(b, site.url), (b) => persistence(b, site), (b) => offline(b, site), (b) => update(b, site), (b) => exchange(b, site), zip]) {
+    for (const part of [(b) => installable(b, site.url), (b) => persistence(b, site), (b) => offline(b, site), (b) => update(b, site), (b) => exchange(b, site),
+      (b) => earlierExport(b, site), zip]) {
       const browser = await launch();
       try {
         await part(browser);

@@ -213,13 +213,7 @@ async function giantEntry(browser, url, CANVAS) {
   await plant(page, GAMES, { [`${GAMES}/huge.txt`]: { mode: 0o100644, size: 40 << 20 } });
   await page.reload();
   await started();
-  const held = await page.evaluate((p) => {
-    try {
-      return FS.lookupPath(p).node.usedBytes;
-    } catch (e) {
-      return -1;
-    }
-  }, `${GAMES}/huge.txt`);
+  const held = await page.evaluate((p) => Module.razMemory.held(p), `${GAMES}/huge.txt`);
   check("the game holds no more of it than it would read", held >= 0 && held <= 4097, `${held} bytes`);
   const cdp = await page.createCDPSession();
   await cdp.send("HeapProfiler.collectGarbage");
@@ -271,7 +265,7 @@ async function uploads(browser, url, CANVAS) {
   await plant(page, DRIVE_A, { [`${DRIVE_A}/records.txt`]: { mode: 0o100644, bytes: r1 } });
   await page.reload();
   await started();
-  const shipped = () => page.evaluate(() => Array.from(FS.readFile("/usr/share/games/razgadka/help.txt")));
+  const shipped = () => page.evaluate(() => Array.from(Module.razMemory.read("/usr/share/games/razgadka/help.txt")));
   const help = await shipped();
   const game = savedGame([1, 2, 3, 4]);
   let told = await upload({ game: "razgadka", files: [
@@ -283,7 +277,7 @@ async function uploads(browser, url, CANVAS) {
   check("storage holds no key of theirs", Object.keys(stored).every((k) => !k.includes("\u0000") && !k.includes("keep")),
     JSON.stringify(Object.keys(stored)));
   check("the help shipped in the page is as it was", JSON.stringify(await shipped()) === JSON.stringify(help));
-  check("no stray file in the saved games", await page.evaluate((dir) => FS.readdir(dir).every((n) => n === "." || n === ".."), GAMES));
+  check("no stray file in the saved games", (await page.evaluate((dir) => Module.razMemory.list(dir), GAMES)).length === 0);
 
   console.log("-- the saved games' storage failing: the records it took are put back, and the note says nothing changed");
   await page.evaluate((games) => { window.__refuse = (key) => key.startsWith(games); }, GAMES);
