@@ -49,6 +49,14 @@ void wait_for_files();
 // runs).
 bool files_changed(const std::string& path);
 
+// The window's title, UTF-8: a numbered game is named there. Before the
+// window opens it is the title it opens with.
+void set_title(const std::string& utf8);
+
+// A numbered game has ended: its text to share, UTF-8, each line ended by
+// '\n'. The desktop prints it on standard output.
+void share(const std::string& utf8);
+
 [[noreturn]] void quit(int status);
 
 }  // namespace backend

@@ -33,6 +33,13 @@ constexpr const char* HELP =
     "  --lang ru|en     Russian or English texts (default: the system's\n"
     "                   language; Russian when it is Russian or not set, else\n"
     "                   English)\n"
+    "  --game N         numbered game N, 1 to 99999999: its secret comes from N\n"
+    "                   and the difficulty, the same everywhere, to replay or to\n"
+    "                   give to a friend; its end prints a text to share\n"
+    "  --daily          the game of the day: N is today's date in UTC, YYYYMMDD\n"
+    "  --assist         in a game \"?\" tells how many secrets agree with the rows\n"
+    "                   so far, \"!\" fills the row with the computer's guess; no\n"
+    "                   win enters the records\n"
     "  --help           display this help and exit\n"
     "  --version        output version information and exit\n"
     "\n"
@@ -40,6 +47,10 @@ constexpr const char* HELP =
     "the row or the hint \"%s\" does what its key does; a right\n"
     "click (a long press) opens the game menu; on the records, help and message\n"
     "screens a click goes on. Names are typed.\n";
+
+constexpr const char* USAGE =
+    "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--square-pixels] [--lang ru|en]\n"
+    "                [--game N | --daily] [--assist] [--help] [--version]\n";
 
 // clang-format off
 constexpr Entry TABLE[] = {
@@ -78,6 +89,7 @@ constexpr Entry TABLE[] = {
     {Text::hint_won, "Вы выиграли!!!"_cp, "You won!!!"_cp},
     {Text::hint_lost, "Вы проиграли :) !!!"_cp, "You lost :) !!!"_cp},
     {Text::secret_was, "А загадано было:"_cp, "The secret was:"_cp},
+    {Text::hint_left, "Осталось: %u"_cp, "Left: %u"_cp},
 
     {Text::cell_game, "Игра"_cp, "Game"_cp},
     {Text::cell_sound, "Звук"_cp, "Sound"_cp},
@@ -94,8 +106,17 @@ constexpr Entry TABLE[] = {
     {Text::you_scored, "Вы набрали: "_cp, "You scored: "_cp},
     {Text::of_900_points, " из 900 очков."_cp, " of 900 points"_cp},
     {Text::enter_your_name, "Введите ваше имя:"_cp, " Enter your name:"_cp},
+    {Text::assisted_game, "С подсказками"_cp, "Assisted game:"_cp},
+    {Text::assisted_no_record, "рекорд не пишется"_cp, "no record kept"_cp},
 
     {Text::window_title, "razgadka", "razgadka"},
+    {Text::window_title_game, "razgadka — игра №%u", "razgadka — game %u"},
+    {Text::share_head, "razgadka %u · %d %s · %s/15", "razgadka %u · %d %s · %s/15"},
+    {Text::share_balls_few, "шара", "balls"},
+    {Text::share_balls_many, "шаров", "balls"},
+    {Text::share_assisted, " · с подсказками", " · assisted"},
+    {Text::game_refused_page, "Номер игры — целое число от 1 до 99999999, а не «%s»: это обычная игра.",
+     "A game number is a whole number from 1 to 99999999, not '%s': this is a plain game."},
     {Text::game_over_page, "Игра окончена. Обновите страницу, чтобы начать заново.",
      "Game over. Reload the page to play again."},
     {Text::other_tab, "Игра уже открыта в другой вкладке: она начнётся здесь, когда ту закроют.",
@@ -103,8 +124,7 @@ constexpr Entry TABLE[] = {
     {Text::graphics_error, "Graphics error: %s", "Graphics error: %s"},
     {Text::press_any_key, "Press any key to halt:", "Press any key to halt:"},
     {Text::display_lost, "the connection to the display was lost", "the connection to the display was lost"},
-    {Text::usage, "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--square-pixels] [--lang ru|en] [--help] [--version]\n",
-     "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--square-pixels] [--lang ru|en] [--help] [--version]\n"},
+    {Text::usage, USAGE, USAGE},
     {Text::help, HELP, HELP},
     {Text::unrecognised_argument, "unrecognised argument '%s'", "unrecognised argument '%s'"},
     {Text::missing_number, "missing number after '%s'", "missing number after '%s'"},
@@ -112,6 +132,8 @@ constexpr Entry TABLE[] = {
     {Text::bad_scale, "the scale must be a whole number from 1 to 8, not '%s'",
      "the scale must be a whole number from 1 to 8, not '%s'"},
     {Text::bad_lang, "the language must be ru or en, not '%s'", "the language must be ru or en, not '%s'"},
+    {Text::bad_game, "the game must be a whole number from 1 to 99999999, not '%s'",
+     "the game must be a whole number from 1 to 99999999, not '%s'"},
 };
 // clang-format on
 

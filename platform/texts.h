@@ -53,6 +53,7 @@ enum class Text {
     hint_won,
     hint_lost,
     secret_was,
+    hint_left,  // "?" with --assist: "Осталось: %u"
     // The in-game menu's cells.
     cell_game,
     cell_sound,
@@ -69,8 +70,19 @@ enum class Text {
     you_scored,
     of_900_points,
     enter_your_name,
+    assisted_game,       // with --assist, in place of the name entry: why
+    assisted_no_record,  // the win is not in the records, on two lines
     // ---- the page and the terminal (UTF-8) ----
     window_title,
+    window_title_game,  // "razgadka — игра №%u"
+    // What a numbered game's end prints to share: "razgadka %u · %d %s ·
+    // %s/15", the balls' word after 2 to 4 and after 5 or more, and what
+    // follows when the computer helped.
+    share_head,
+    share_balls_few,
+    share_balls_many,
+    share_assisted,
+    game_refused_page,  // "... '%s' ...": the page's address asked for no game there is
     game_over_page,
     other_tab,
     graphics_error,  // "Graphics error: %s"
@@ -83,6 +95,7 @@ enum class Text {
     missing_lang,           // "... '%s'"
     bad_scale,              // "... '%s'"
     bad_lang,               // "... '%s'"
+    bad_game,               // "... '%s'"
     count_
 };
 

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/dosfiles.h"
 #include "platform/graphics.h"
+#include "platform/options.h"
 #include "platform/texts.h"
 #include "shell/dialog.h"
 #include "shell/shell.h"
@@ -84,7 +85,10 @@ void loadaction() {
         message(tr(Text::file_damaged));
         return;
     }
+    nomer = numbered_board();
+    if (numbered_game != 0) name_window(nomer);
     pole();
+    if (numbered_game != 0) name_window(numbered_game);
 }
 
 void deleteaction() {

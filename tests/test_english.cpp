@@ -17,6 +17,7 @@
 #include "game/game.h"
 #include "platform/dosfiles.h"
 #include "platform/graphics.h"
+#include "platform/options.h"
 #include "platform/script/script.h"
 #include "platform/texts.h"
 #include "shell/dialog.h"
@@ -159,6 +160,9 @@ const std::vector<Clear> PALETTE_CLEAR = {{462, 66, 545, 92}, {462, 93, 574, 257
 const std::vector<Clear> HINT_CLEAR = {{415, 20, 570, 35}};
 const Clear MESSAGE_CLEAR = {291, 166, 449, 199};
 
+// Where a text starts that stands in the middle of the message frame.
+int middle(Text id) { return 370 - 4 * static_cast<int>(std::string(tr(id)).size()); }
+
 std::vector<Layout> layouts() {
     std::vector<Layout> out;
     for (int flag = 0; flag < 6; ++flag)
@@ -233,6 +237,21 @@ std::vector<Layout> layouts() {
                    },
                    {t(Text::hint_lost, 420, 27, 14, HINT_LINE), t(Text::secret_was, 430, 305, 14, MENU_AREA)},
                    {{415, 20, 570, 35}, {401, 296, 579, 313}}});
+    out.push_back({"board_count_of_assist",
+                   [] {
+                       support::fresh_state(SECRET);
+                       assist_mode = true;
+                       until_waiting("?", pole);
+                       assist_mode = false;
+                   },
+                   [] {
+                       char count[20];
+                       std::snprintf(count, sizeof count, tr(Text::hint_left), 4096u);
+                       Placed p = other(count, 420, 27, 14, HINT_LINE);
+                       p.id = Text::hint_left;
+                       return std::vector<Placed>{p};
+                   }(),
+                   HINT_CLEAR});
     for (int level = 0; level < 3; ++level)
         for (int lit = 1; lit <= 4; ++lit) {
             constexpr Text texts[3][4] = {
@@ -284,6 +303,17 @@ std::vector<Layout> layouts() {
                    },
                    {centred(t(Text::enter_your_name, 300, 175, 14, MESSAGE_FRAME)),
                     other("WWWWWWWWWWWWWW", 310, 185, 14, cleared(310, 183, 428, 195))},
+                   {MESSAGE_CLEAR}});
+    out.push_back({"assisted_win",
+                   [] {
+                       hod = 0;
+                       dif = 6;
+                       assist_mode = true;
+                       until_waiting(" ", records);  // past the score
+                       assist_mode = false;
+                   },
+                   {centred(t(Text::assisted_game, middle(Text::assisted_game), 175, 14, MESSAGE_FRAME)),
+                    centred(t(Text::assisted_no_record, middle(Text::assisted_no_record), 185, 14, MESSAGE_FRAME))},
                    {MESSAGE_CLEAR}});
     out.push_back({"records",
                    [] {

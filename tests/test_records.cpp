@@ -21,6 +21,7 @@
 #include "game/game.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
+#include "platform/options.h"
 #include "platform/script/script.h"
 #include "tests/support.h"
 
@@ -197,6 +198,42 @@ TEST_F(Records, ScoreThatOnlyEqualsTheLastLeavesTheFileAlone) {
     EXPECT_TRUE(strays().empty());
     EXPECT_TRUE(text_at(250, 10, "Лучшие достижения:"_cp, 12));
     EXPECT_EQ(script::files_changed(), 0u);
+}
+
+// With the computer's help no win enters: after the score a line says why,
+// and the table on the disk, or its absence, is as it was.
+TEST_F(Records, AnAssistedWinLeavesTheTableAsItWas) {
+    assist_mode = true;
+    for (const bool there : {true, false}) {
+        const Bytes old = table_bytes({{"Anna", 100}});
+        if (there) put(old);
+        hod = 0;
+        dif = 6;
+        script::key(' ');  // the score screen
+        int waits = 0;
+        script::on_wait([&] {
+            if (++waits == 1) {
+                EXPECT_TRUE(text_at(318, 175, "С подсказками"_cp, 14));
+                EXPECT_TRUE(text_at(302, 185, "рекорд не пишется"_cp, 14));
+                EXPECT_EQ(px(290, 165), 10) << "in the message frame";
+                script::key(' ');
+            }
+        });
+        records();
+        script::on_wait(nullptr);
+        EXPECT_EQ(waits, 1);
+        EXPECT_EQ(fs::exists(file), there);
+        if (there) {
+            EXPECT_EQ(get(), old);
+            EXPECT_TRUE(text_at(150, 30, "Anna", 12)) << "the table follows";
+        } else {
+            EXPECT_TRUE(text_at(320, 175, "Рекорды пока отсутствуют"_cp, 14));
+        }
+        EXPECT_TRUE(strays().empty());
+        EXPECT_EQ(script::files_changed(), 0u);
+        fs::remove(file);
+    }
+    assist_mode = false;
 }
 
 TEST_F(Records, FileBytesAfterAWin) {

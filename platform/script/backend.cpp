@@ -83,6 +83,8 @@ std::string open_failure;
 bool opened = false;
 std::uint64_t files_changed_count = 0;
 bool storage_fails = false;
+std::string window_title;
+std::vector<std::string> shared_texts;
 
 struct Change {
     int hz;
@@ -170,6 +172,9 @@ bool files_changed(const std::string&) {
     return !storage_fails;
 }
 
+void set_title(const std::string& utf8) { window_title = utf8; }
+void share(const std::string& utf8) { shared_texts.push_back(utf8); }
+
 void quit(int status) { throw script::Exit{status}; }
 
 }  // namespace backend
@@ -193,6 +198,8 @@ void reset() {
     changes.clear();
     files_changed_count = 0;
     storage_fails = false;
+    window_title.clear();
+    shared_texts.clear();
     console_reset();
     mouse::clear();
     mouse::hovered();
@@ -247,6 +254,8 @@ void fail_open(const std::string& reason) { open_failure = reason; }
 std::uint64_t now_ms() { return clock_ms; }
 std::uint64_t files_changed() { return files_changed_count; }
 void fail_storage() { storage_fails = true; }
+const std::string& title() { return window_title; }
+const std::vector<std::string>& shared() { return shared_texts; }
 
 std::vector<Tone> tones() {
     std::vector<Tone> out;

@@ -92,6 +92,10 @@ std::uint64_t now_ms();
 std::uint64_t files_changed();
 // Makes the storage behind the files fail (as a browser's can) until reset.
 void fail_storage();
+// The window's title the program set last ("" when it set none), and the
+// texts it gave to share, in order.
+const std::string& title();
+const std::vector<std::string>& shared();
 // The speaker's changes so far; the last one runs until now.
 std::vector<Tone> tones();
 

@@ -20,6 +20,7 @@ namespace {
 using namespace sdl_backend;
 
 options::Settings settings;
+std::string title;  // empty: the game's name alone
 
 bool requested_driver(const char* driver) {
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
@@ -115,8 +116,8 @@ bool open(std::string& reason) {
     SDL_Rect usable{};
     const int scale = settings.scale == 0 && SDL_GetDisplayUsableBounds(0, &usable) != 0 ? 2 : settings.scale;
     const present::Size size = present::window_size(scale, usable.w, usable.h, ega::aspect());
-    sdl.window.reset(SDL_CreateWindow(tr(Text::window_title), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                                      size.h, flags));
+    sdl.window.reset(SDL_CreateWindow(title.empty() ? tr(Text::window_title) : title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, size.w, size.h, flags));
     if (!sdl.window) {
         reason = sdl_failure("no window");
         sdl.close();
@@ -153,6 +154,16 @@ bool files_at_hand() { return true; }
 void wait_for_files() {}
 
 bool files_changed(const std::string&) { return true; }  // written through to the disk already
+
+void set_title(const std::string& utf8) {
+    title = utf8;
+    if (sdl.window) SDL_SetWindowTitle(sdl.window.get(), title.c_str());
+}
+
+void share(const std::string& utf8) {
+    std::fputs(utf8.c_str(), stdout);
+    std::fflush(stdout);
+}
 
 void quit(int status) {
     // Only the sound is closed (that ends its thread and writes out what it

@@ -54,6 +54,13 @@ for bad in --bogus "--scale 0" "--scale 9" "--scale x" --scale extra; do
     grep -q "^Usage: " "$WORK/err" || fail "'$bad': no usage line on stderr"
 done
 
+for bad in 0 -1 1e9 x; do
+    timeout 10 "$BIN" --game "$bad" >"$WORK/out" 2>"$WORK/err"
+    check "'--game $bad' ends with status 2 and says why" \
+        sh -c '[ "$1" -eq 2 ] && [ ! -s "$2" ] && grep -q "^razgadka: the game must be a whole number" "$3"' \
+        sh $? "$WORK/out" "$WORK/err"
+done
+
 # ---- no display ----
 # With XDG_RUNTIME_DIR as a desktop session has it, and without it (a
 # service, a container): the game's message is all the player reads.
@@ -109,6 +116,17 @@ keys Return 1 1  # a new game, the easy level, a ball of colour 1
 "$PY" "$HERE/tones.py" "$WORK/sound.raw" 262 13230 5 || FAILED=1
 last_key q
 ends_with_1 "q in a game"
+
+# ---- a numbered game: named in the title, its end shared on stdout ----
+echo "-- game 20270103: its title, and its secret 6783 at four places found at once"
+GAME_ARGS="--scale 1 --game 20270103 --lang en" start_game
+check "the title names the game" [ "$(xdotool getwindowname "$WID")" = "razgadka — game 20270103" ]
+keys Return 1 6 7 8 3 Return
+for _ in $(seq 250); do [ -s "$WORK/game.out" ] && break; sleep 0.02; done
+check "the win prints its text to share" \
+    "$PY" -c 'import sys; sys.exit(open(sys.argv[1], encoding="utf-8").read() != "razgadka 20270103 · 4 balls · 1/15\n●●●●\n")' \
+    "$WORK/game.out"
+stop_game
 
 # ---- a game played, saved and loaded; the help page ----
 SAVE=gamesave  # lands in the game's working folder, $WORK/cwd
