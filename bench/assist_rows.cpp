@@ -6,7 +6,8 @@
 //       whether guesses that agree with every row can always find the secret
 //       at four places within 7 rows: an exhaustive search below each first
 //       row (one of each kind: 1111, 1112, 1122, 1123, 1234), which names a
-//       set of secrets they cannot part in time
+//       set of secrets they cannot part in time (the answer "possible" may
+//       take very long to reach)
 // Prints the mean, the worst, how many games took each number of rows, and
 // the slowest guess.
 #include <algorithm>
@@ -135,11 +136,20 @@ int bound(int places, int rows) {
         std::array<std::vector<Code>, 64> parts;
         for (Code s = 0; s < codes; ++s)
             if (s != f) parts[static_cast<std::size_t>(search.markers[f][s])].push_back(s);
+        // The small sets first: one that cannot be parted in time is found
+        // in moments, where a large one can take hours to search.
+        std::array<int, 64> order;
+        for (int k = 0; k < 64; ++k) order[static_cast<std::size_t>(k)] = k;
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            return parts[static_cast<std::size_t>(a)].size() < parts[static_cast<std::size_t>(b)].size();
+        });
         int failed = -1;
-        for (int k = 0; k < 64 && failed < 0; ++k)
+        for (const int k : order)
             if (!parts[static_cast<std::size_t>(k)].empty() &&
-                !search.solvable(parts[static_cast<std::size_t>(k)], rows - 1))
+                !search.solvable(parts[static_cast<std::size_t>(k)], rows - 1)) {
                 failed = k;
+                break;
+            }
         if (failed < 0) {
             std::printf("first row %s: every secret within %d rows\n", first, rows);
             any = true;
