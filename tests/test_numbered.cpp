@@ -2,6 +2,7 @@
 // its name in the window's title, a saved one loaded again, and the text a
 // finished one shares.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +12,7 @@
 
 #include "game/game.h"
 #include "platform/options.h"
+#include "platform/os/os.h"
 #include "platform/script/script.h"
 #include "platform/texts.h"
 #include "shell/shell.h"
@@ -217,6 +219,21 @@ TEST_F(Numbered, ItsEndGivesATextToShare) {
     script::keys("1234\r");
     EXPECT_TRUE(support::ran_out_of_keys(pole));
     EXPECT_TRUE(script::shared().empty());
+}
+
+// The desktop prints the text; a reader that has gone (started as
+// "razgadka --game 5 | true") must not take the game down with it.
+TEST(NumberedGames, PrintingToAPipeNobodyReadsGoesOn) {
+    EXPECT_EXIT(
+        {
+            int ends[2];
+            if (pipe(ends) != 0) std::exit(3);
+            close(ends[0]);
+            dup2(ends[1], STDOUT_FILENO);
+            os::print("razgadka 5 · 4 balls · 1/15\n●●●●\n");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -97,4 +97,8 @@ bool printing_unseen();
 // button is the key the failure waits for.
 void failure_box(const std::string& text);
 
+// Prints on standard output, whole, at once. Output nobody reads any more
+// (a pipe whose reader has gone) fails quietly: it never ends the game.
+void print(const std::string& text);
+
 }  // namespace os

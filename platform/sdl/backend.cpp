@@ -160,10 +160,7 @@ void set_title(const std::string& utf8) {
     if (sdl.window) SDL_SetWindowTitle(sdl.window.get(), title.c_str());
 }
 
-void share(const std::string& utf8) {
-    std::fputs(utf8.c_str(), stdout);
-    std::fflush(stdout);
-}
+void share(const std::string& utf8) { os::print(utf8); }
 
 void quit(int status) {
     // Only the sound is closed (that ends its thread and writes out what it
