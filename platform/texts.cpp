@@ -49,8 +49,8 @@ constexpr const char* HELP =
     "screens a click goes on. Names are typed.\n";
 
 constexpr const char* USAGE =
-    "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--square-pixels] [--lang ru|en]\n"
-    "                [--game N | --daily] [--assist] [--help] [--version]\n";
+    "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--square-pixels]\n"
+    "       [--lang ru|en] [--game N | --daily] [--assist] [--help] [--version]\n";
 
 // clang-format off
 constexpr Entry TABLE[] = {
