@@ -9,8 +9,19 @@
 
 namespace fs = std::filesystem;
 
+std::string portable_folder(const std::string& program) {
+    std::error_code ec;
+    return !program.empty() && fs::is_regular_file(fs_path(program) / SETTINGS_FILE, ec) ? program : std::string();
+}
+
+std::string portable_folder() {
+    static const std::string folder = portable_folder(program_folder());
+    return folder;
+}
+
 std::string drive_a_folder() {
     if (std::string d = os::env("RAZGADKA_DRIVE_A"); !d.empty()) return d;
+    if (std::string d = portable_folder(); !d.empty()) return d;
     if (std::string d = os::user_data_folder(); !d.empty()) return d;
     return "razgadka";
 }

@@ -21,7 +21,18 @@ std::string path_string(const std::filesystem::path& path);
 // (per system)
 std::string program_folder();
 
+// The settings file's name. One beside the program makes the game portable,
+// carried on a stick or unpacked from the zip: the program's folder is then
+// its drive-A folder, and that file its settings.
+inline constexpr const char* SETTINGS_FILE = "razgadka.ini";
+// `program` when a settings file lies in it; else empty.
+std::string portable_folder(const std::string& program);
+// The same for the running program's folder, looked at once, at the first
+// call: the game's files stay where they were for the whole run.
+std::string portable_folder();
+
 // "a:\name" names a file in the drive-A folder: $RAZGADKA_DRIVE_A, or else
+// the program's folder when the game is portable, or else
 // ${XDG_DATA_HOME:-$HOME/.local/share}/razgadka (%APPDATA%\razgadka on
 // Windows, ~/Library/Application Support/razgadka on macOS), or ./razgadka
 // when none of those is set. Any other path is kept.

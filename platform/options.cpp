@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/config.h"
 #include "platform/cp866.h"
+#include "platform/dosfiles.h"
 #include "platform/graphics.h"
 #include "platform/present.h"
 #include "platform/texts.h"
@@ -136,7 +138,11 @@ Settings from_query(std::string_view query) {
 
 std::string usage() { return tr(Text::usage); }
 
-std::string help() { return usage() + said(Text::help, cp866::to_utf8(tr(Text::hint_press_enter))); }
+std::string help() {
+    const std::string file = config::file_path();
+    return usage() + said(Text::help, cp866::to_utf8(tr(Text::hint_press_enter))) +
+           said(Text::help_settings, file.empty() ? SETTINGS_FILE : file);
+}
 
 void apply(const Settings& settings, Lang system) {
     language = lang_chosen(settings.lang, system);
@@ -144,9 +150,8 @@ void apply(const Settings& settings, Lang system) {
     ega::set_aspect(settings.square_pixels ? present::Aspect::square : present::Aspect::monitor);
 }
 
-Settings from_command_line(int argc, char** argv, Lang system) {
+Settings from_command_line(int argc, char** argv, Lang system, Settings settings) {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
-    Settings settings;
     const Result r = parse(args, settings);
     apply(settings, system);
     switch (r.outcome) {

@@ -41,6 +41,14 @@ constexpr const char* HELP =
     "click (a long press) opens the game menu; on the records, help and message\n"
     "screens a click goes on. Names are typed.\n";
 
+// What --help says of the settings file; %s is its path.
+constexpr const char* HELP_SETTINGS =
+    "\n"
+    "Settings: the file %s\n"
+    "(RAZGADKA_CONFIG names another) keeps the language, the picture, the scale,\n"
+    "full screen and the numbers. The first start writes it, each setting\n"
+    "explained; an option given here wins over it for that run.\n";
+
 // clang-format off
 constexpr Entry TABLE[] = {
     {Text::menu_new, "    Новая игра     "_cp, "    New game       "_cp},
@@ -106,6 +114,7 @@ constexpr Entry TABLE[] = {
     {Text::usage, "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--square-pixels] [--lang ru|en] [--help] [--version]\n",
      "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--square-pixels] [--lang ru|en] [--help] [--version]\n"},
     {Text::help, HELP, HELP},
+    {Text::help_settings, HELP_SETTINGS, HELP_SETTINGS},
     {Text::unrecognised_argument, "unrecognised argument '%s'", "unrecognised argument '%s'"},
     {Text::missing_number, "missing number after '%s'", "missing number after '%s'"},
     {Text::missing_lang, "missing language after '%s'", "missing language after '%s'"},

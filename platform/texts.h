@@ -78,6 +78,7 @@ enum class Text {
     display_lost,
     usage,
     help,
+    help_settings,          // "... %s ...", the settings file
     unrecognised_argument,  // "... '%s'"
     missing_number,         // "... '%s'"
     missing_lang,           // "... '%s'"

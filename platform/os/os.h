@@ -1,7 +1,7 @@
 // What differs between the systems the game runs on, behind one header: a
 // file of each kind per system, and CMake compiles one of each.
 //   system_*.cpp    the environment, the user's language, the program's
-//                   folder, the data folder (and fs_path, path_string,
+//                   folder, the data and settings folders (and fs_path, path_string,
 //                   program_folder and survive_file_size_limit of dosfiles.h)
 //   files_*.cpp     reading only a plain file, replacing a file whole, the
 //                   temporary files and their locks, the lock files (and
@@ -34,6 +34,14 @@ Lang system_language();
 // the drive-A folder when none is given. Empty when the environment does
 // not tell.
 std::string user_data_folder();
+// Where this system keeps a user's settings for the game, from the
+// environment; empty when it does not tell.
+std::string user_config_folder();
+
+// What a UTF-8 text for the user's editor starts with: a byte-order mark on
+// Windows, where Notepad before 2019 read a file without one in the ANSI
+// code page; nothing elsewhere.
+std::string_view text_mark();
 
 // ---- files ----------------------------------------------------------------------
 

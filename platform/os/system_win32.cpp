@@ -59,6 +59,11 @@ std::string user_data_folder() {
     return {};
 }
 
+// The settings lie beside the records, as Windows programs keep theirs.
+std::string user_config_folder() { return user_data_folder(); }
+
+std::string_view text_mark() { return "\xEF\xBB\xBF"; }
+
 }  // namespace os
 
 // Windows has no file-size limit that ends a process.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/backend.h"
+#include "platform/config.h"
 #include "platform/graphics.h"
 #include "platform/options.h"
 #include "platform/os/os.h"
@@ -81,7 +82,7 @@ namespace backend {
 
 void configure(int argc, char** argv) {
     os::use_parent_console();
-    settings = options::from_command_line(argc, argv, os::system_language());
+    settings = config::start(argc, argv, os::system_language());
 }
 
 bool open(std::string& reason) {

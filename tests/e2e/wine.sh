@@ -30,7 +30,8 @@ export WINEPREFIX="$WORK/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml
 export TMPDIR="$WORK/tmp"
 mkdir -p "$TMPDIR"
 export USER=Вася LOGNAME=Вася HOME="$WORK/home" SDL_AUDIODRIVER=dummy LANG=C.UTF-8
-unset RAZGADKA_DRIVE_A XDG_DATA_HOME LC_ALL LANGUAGE
+# Wine hands the environment on to the game.
+unset RAZGADKA_DRIVE_A RAZGADKA_CONFIG XDG_DATA_HOME LC_ALL LANGUAGE
 # Wine takes Windows' display language from the locale of messages: a
 # Russian one, made here, for a Russian Windows (the characters stay C.UTF-8's).
 mkdir -p "$WORK/locale"
@@ -248,8 +249,8 @@ check "records.txt holds Anna 600, Vasya 600, Boris 500" "$PY" -c 'import struct
 d = open(sys.argv[1], "rb").read()
 rows = [(d[i:i + 15].split(b"\0")[0], struct.unpack("<h", d[i + 15:i + 17])[0]) for i in range(0, 170, 17)]
 sys.exit(len(d) != 170 or rows[:4] != [(b"Anna", 600), (b"Vasya", 600), (b"Boris", 500), (b"", 0)])' "$RECORDS"
-check "nothing but the help and records.txt is left in %APPDATA%\\razgadka" \
-    [ -z "$(ls -A "$APPDATA_UNIX/razgadka" | grep -vx -e help.txt -e help-en.txt -e records.txt)" ]
+check "nothing but the help, records.txt and razgadka.ini is left in %APPDATA%\\razgadka" \
+    [ -z "$(ls -A "$APPDATA_UNIX/razgadka" | grep -vx -e help.txt -e help-en.txt -e records.txt -e razgadka.ini)" ]
 keys space
 screen 1
 
