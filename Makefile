@@ -102,7 +102,8 @@ screenshots: build
 	@cmake --build $(BUILD) --target screenshots
 	./$(BUILD)/screenshots docs
 
-# The Windows game, cross-compiled with mingw-w64: $(WINDOWS_BUILD)/razgadka-*-win64.zip.
+# The Windows game, cross-compiled with mingw-w64: $(WINDOWS_BUILD)/razgadka-*-win64.zip,
+# and its installer, made with NSIS, razgadka-*-setup.exe.
 # SDL2 is built from Debian's source package the first time, into
 # $(WINDOWS_BUILD)/sdl2; the font table and the icon come from programs of
 # the native build.

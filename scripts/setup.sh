@@ -73,13 +73,15 @@ group_fuzz() {
     need cmd clang++ clang "clang (clang++ on PATH)"
     need fuzzer "" @clang-runtime "clang's libFuzzer, AddressSanitizer and UBSan runtimes (clang++ -fsanitize=fuzzer,address,undefined)"
 }
-# The Windows cross build: mingw-w64 (POSIX threads), wine to run the game in
-# the tests, dpkg-source to unpack SDL2's source package that apt fetches,
-# and the locales' sources, from which the test makes wine a Russian Windows.
+# The Windows cross build: mingw-w64 (POSIX threads), NSIS for the
+# installer, wine to run the game in the tests, dpkg-source to unpack SDL2's
+# source package that apt fetches, and the locales' sources, from which the
+# test makes wine a Russian Windows.
 group_windows() {
     need cmd x86_64-w64-mingw32-gcc-posix gcc-mingw-w64-x86-64-posix "mingw-w64's C compiler (x86_64-w64-mingw32-gcc-posix)"
     need cmd x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix "mingw-w64's C++ compiler (x86_64-w64-mingw32-g++-posix)"
     wish cmd x86_64-w64-mingw32-widl mingw-w64-tools "mingw-w64's tools"
+    need cmd makensis nsis "NSIS (makensis), which makes the installer"
     need cmd wine "wine wine64" "wine (64-bit)"
     wish cmd dpkg-source dpkg-dev "dpkg-source"
     need file /usr/share/i18n/locales/ru_RU locales "the glibc locale sources (/usr/share/i18n/locales/ru_RU, for localedef)"

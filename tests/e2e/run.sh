@@ -316,11 +316,7 @@ ends_with_1 "Enter on 'Выход' with --lang ru"
 # ---- the settings file ----
 CONFIG="$HOME/.config/razgadka/razgadka.ini"
 echo "-- the settings file, written by the first start (without a display) in Russian"
-check "the first start wrote $CONFIG: Russian UTF-8, LF line ends, every key commented out" "$PY" -c 'import sys
-d = open(sys.argv[1], "rb").read()
-t = d.decode("utf-8")
-keys = ["#language = auto", "#picture = 4:3", "#scale = auto", "#fullscreen = no", "#numbers = no"]
-sys.exit(b"\r" in d or not t.startswith("# Настройки razgadka") or any(k not in t.split("\n") for k in keys))' "$CONFIG"
+"$PY" "$HERE/settingsfile.py" "$CONFIG" lf || FAILED=1
 cp "$CONFIG" "$WORK/config.first"
 echo "-- 'numbers = yes' added by the player: the balls carry their numbers"
 echo "numbers = yes" >>"$CONFIG"
