@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -363,9 +362,8 @@ struct OtherGame {
     }
 };
 
-// Calls `then` once the program has slept `ms` since this was made; the
-// clock then reads exactly start() + ms, for the program sleeps in steps
-// that add up to it.
+// Calls `then` once the program has slept `ms` since this was made: another
+// program's act at a time on the virtual clock.
 class After {
 public:
     After(std::uint64_t ms, std::function<void()> then) : start_(script::now_ms()) {
@@ -376,7 +374,6 @@ public:
         });
     }
     ~After() { script::on_sleep(nullptr); }
-    std::uint64_t start() const { return start_; }
 
 private:
     std::uint64_t start_;
