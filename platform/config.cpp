@@ -163,7 +163,8 @@ void take(std::string_view line, int n, Read& read) {
     const auto problem = [&](std::string what) { read.problems.push_back({n, std::move(what)}); };
     line = trimmed(line);
     if (line.empty() || line.front() == '#' || line.front() == ';') return;
-    if (std::ranges::any_of(line, [](char c) { return control(static_cast<unsigned char>(c)); }))
+    // The browser's libc++ has no std::ranges algorithms yet.
+    if (std::any_of(line.begin(), line.end(), [](char c) { return control(static_cast<unsigned char>(c)); }))
         return problem("not a line of text");
     if (line.front() == '[' && line.back() == ']') return;
     const std::size_t eq = line.find('=');
@@ -171,7 +172,7 @@ void take(std::string_view line, int n, Read& read) {
     const std::string_view name = trimmed(line.substr(0, eq));
     const std::string_view value = trimmed(without_comment(line.substr(eq + 1)));
     const std::string key = lowered(name);
-    const auto k = std::ranges::find(KEYS, key, &Key::name);
+    const auto k = std::find_if(KEYS.begin(), KEYS.end(), [&](const Key& known) { return known.name == key; });
     if (k == KEYS.end()) return problem("unknown key '" + shown(name) + "'");
     if (!k->set(read.settings, lowered(value)))
         problem(key + " must be " + std::string(k->values) + ", not '" + shown(value) + "'");
