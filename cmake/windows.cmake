@@ -54,6 +54,9 @@ add_custom_command(OUTPUT ${SETUP_EXE}
   DEPENDS ${WINDOWS_ZIP} ${CMAKE_BINARY_DIR}/razgadka.nsi ${RAZGADKA_ICO}
   COMMENT "Making razgadka-${PROJECT_VERSION}-setup.exe")
 add_custom_target(windows_setup ALL DEPENDS ${SETUP_EXE})
+# Made after the zip's folder, whose files it takes: the file alone does not
+# order two targets.
+add_dependencies(windows_setup windows_zip)
 
 # `ctest` in this build folder runs the zip's game under wine in Xvfb, with
 # a program of the test's own that holds a file as another program may.
