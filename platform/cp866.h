@@ -19,7 +19,8 @@ struct Utf8 {
 
 // The upper half of the code page, 0x80 to 0xFF, as code points: Cyrillic,
 // the box-drawing set, and the Ukrainian and Belarusian letters with a few
-// signs at the end. The font draws all of them.
+// signs at the end. The font draws all of them (tools/fontgen.cpp the last
+// letters, which console-data's font lacks).
 // clang-format off
 inline constexpr std::array<char16_t, 128> UPPER = {{
     0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
