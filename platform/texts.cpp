@@ -138,11 +138,24 @@ bool same_letters(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The languages whose speakers get Russian or English, by their codes and
+// by the names Windows gives its locales ("Russian_Russia.1251").
+// Belarusian, Kazakh and Kyrgyz: most of their speakers read Russian
+// besides their own. Ukrainian gets English, as any other.
+struct Reader {
+    std::string_view code, name;
+    Lang lang;
+};
+constexpr Reader READERS[] = {
+    {"ru", "russian", Lang::ru}, {"be", "belarusian", Lang::ru}, {"kk", "kazakh", Lang::ru},
+    {"ky", "kyrgyz", Lang::ru},  {"en", "english", Lang::en},
+};
+
 // The language a tag names, when it is one the game speaks.
 std::optional<Lang> spoken(std::string_view tag) {
     const std::string_view l = language_part(tag);
-    if (same_letters(l, "ru")) return Lang::ru;
-    if (same_letters(l, "en")) return Lang::en;
+    for (const Reader& r : READERS)
+        if (same_letters(l, r.code) || same_letters(l, r.name)) return r.lang;
     return std::nullopt;
 }
 
@@ -161,8 +174,8 @@ const char* tr(Text id, Lang lang) {
 const char* tr(Text id) { return tr(id, language); }
 
 std::optional<Lang> lang_named(std::string_view name) {
-    if (name == "ru") return Lang::ru;
-    if (name == "en") return Lang::en;
+    if (same_letters(name, "ru")) return Lang::ru;
+    if (same_letters(name, "en")) return Lang::en;
     return std::nullopt;
 }
 
