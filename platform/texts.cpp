@@ -174,8 +174,8 @@ const char* tr(Text id, Lang lang) {
 const char* tr(Text id) { return tr(id, language); }
 
 std::optional<Lang> lang_named(std::string_view name) {
-    if (same_letters(name, "ru")) return Lang::ru;
-    if (same_letters(name, "en")) return Lang::en;
+    if (name == "ru") return Lang::ru;
+    if (name == "en") return Lang::en;
     return std::nullopt;
 }
 

@@ -95,8 +95,7 @@ const char* tr(Text id, Lang lang);
 
 // ---- how the language is chosen ----------------------------------------------
 
-// "ru" or "en" in any case, as --lang and ?lang= take them; nothing for
-// anything else.
+// "ru" or "en", as --lang and ?lang= take them; nothing for anything else.
 std::optional<Lang> lang_named(std::string_view name);
 
 // A list of the user's languages, best first, as the browser and Windows

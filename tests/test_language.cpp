@@ -67,7 +67,6 @@ TEST(Language, FromTheCommandLineElseTheEnvironment) {
         {{"--lang", "ru"}, {{"LANG", "en_US.UTF-8"}}, Lang::ru},
         {{"--lang=en"}, {{"LC_ALL", "ru_RU.UTF-8"}}, Lang::en},
         {{"--lang", "en"}, {}, Lang::en},
-        {{"--lang", "EN"}, {}, Lang::en},
         {{"--lang", "en", "--lang", "ru"}, {{"LANG", "en_US.UTF-8"}}, Lang::ru},  // the last one holds
         {{"--numbers", "--lang", "en", "--scale", "2"}, {}, Lang::en},
     };
