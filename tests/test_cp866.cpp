@@ -39,7 +39,10 @@ std::string typed(std::string_view utf8) {
 }  // namespace
 
 TEST(Cp866, ALetterThePageLacksBecomesTheNearestItHas) {
-    const std::pair<const char*, std::string> names[] = {
+    const struct {
+        const char* utf8;
+        const char* want;  // code page 866
+    } names[] = {
         {"Иван Ёжиков №1", "Иван Ёжиков №1"_cp},  // what the page has stays itself
         {"Zoë José", "Zoe Jose"},
         {"Łódź Ærø Straße", "Lodz AEro Strasse"},
@@ -53,5 +56,5 @@ TEST(Cp866, ALetterThePageLacksBecomesTheNearestItHas) {
         {"e\u0301", "e"},        // a mark of its own has no letter near it
         {"€ 😀 → ½ 中", "    "},  // nor have these
     };
-    for (const auto& [utf8, want] : names) EXPECT_EQ(typed(utf8), want) << utf8;
+    for (const auto& [utf8, want] : names) EXPECT_EQ(typed(utf8), std::string(want)) << utf8;
 }

@@ -151,11 +151,11 @@ TEST(Options, TheHelpNamesTheLocalesThatGiveRussian) {
     };
     const std::string help = options::help();
     const std::string lang = help.substr(help.find("  --lang"), help.find("  --help") - help.find("  --lang"));
-    for (const auto& [locale, word] : locales) {
-        EXPECT_EQ(from_environment([&](const char* n) { return std::string_view(n) == "LANG" ? locale : nullptr; }),
+    for (const auto& l : locales) {
+        EXPECT_EQ(from_environment([&](const char* n) { return std::string_view(n) == "LANG" ? l.first : nullptr; }),
                   Lang::ru)
-            << locale;
-        EXPECT_NE(lang.find(word), std::string::npos) << word << " in: " << lang;
+            << l.first;
+        EXPECT_NE(lang.find(l.second), std::string::npos) << l.second << " in: " << lang;
     }
 }
 
