@@ -101,6 +101,15 @@ some_modules() {
     PC_LIBDIR="$WORK/pc"
 }
 
+# Those, and an sdl2 module of SDL 2.0.20.
+old_sdl2() {
+    some_modules
+    mkdir -p "$WORK/pc-old-sdl2"
+    cp -P "$WORK"/pc/* "$WORK/pc-old-sdl2/"
+    printf 'Name: sdl2\nDescription: an old SDL\nVersion: 2.0.20\nLibs: -lSDL2\nCflags:\n' >"$WORK/pc-old-sdl2/sdl2.pc"
+    PC_LIBDIR="$WORK/pc-old-sdl2"
+}
+
 # pkg-config's own folders, with every module but one.
 modules_but() {  # modules_but MODULE
     mkdir -p "$WORK/pc-$1"
@@ -128,9 +137,13 @@ apt"
 # Without pkg-config the libraries are CMake's to find.
 try cmake_finds_the_libraries 0 run "c++ g++ as ld make cmake" : "" "missing"
 try no_sdl2 1 run "$RUN" "some_modules; stub_cmake \"\$BIN\" 3.25.1" \
-    "run: SDL2's development files (pkg-config sdl2, or CMake's SDL2 package)" "zlib
+    "run: SDL2 2.26 or newer, its development files (pkg-config sdl2, or CMake's SDL2 package)" "zlib
 libpng
 libX11"
+# An SDL2 older than 2.26 (Ubuntu 22.04's 2.0.20) is as good as none.
+try old_sdl2 1 run "$RUN" "old_sdl2; stub_cmake \"\$BIN\" 3.25.1" \
+    "run: SDL2 2.26 or newer" "zlib
+libpng"
 try old_cmake 1 run "c++ g++ as ld make pkg-config" 'stub_cmake "$BIN" 3.21.7' "run: CMake 3.22 or newer" ""
 try no_compiler 1 run "make cmake pkg-config" : "run: a C++20 compiler" ""
 # The fuzzing group names clang and its runtime, not a package name.
