@@ -55,13 +55,14 @@ web:
 	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j$(JOBS)
 
 # The game alone, started in saves/ (ignored by git): saved games land there.
-# Leaving the game gives status 1, as the DOS game did; make takes it as done.
+# Leaving the game gives status 1, as the DOS game did; make takes it as
+# done, but for a failure, which the game's message tells (scripts/play.sh).
 run:
 	@scripts/setup.sh run
 	@$(host_build)
 	@cmake --build $(BUILD) -j$(JOBS) --target razgadka
 	@mkdir -p saves
-	cd saves && $(abspath $(BUILD))/razgadka || [ $$? -eq 1 ]
+	@scripts/play.sh saves $(abspath $(BUILD))/razgadka
 
 # Every package group, then the suite twice: the plain build (with the real
 # window), then under the sanitizers, but for the slow soak test; then the
