@@ -18,18 +18,19 @@ WINDOWS_BUILD ?= build-windows
 setup:
 	@scripts/setup.sh
 
-# `make check` builds with warnings as errors, and a build folder keeps that
-# once it has it; the other targets leave it as they find it.
-WERROR ?=
+# WERROR=ON builds with warnings as errors, as CI does (.ci/run); without
+# it a folder is built with warnings as warnings, whatever it had before.
+WERROR ?= OFF
 werror = $(if $(WERROR),-DRAZGADKA_WERROR=$(WERROR))
 # $(call configure,FOLDER,PREFIX,ARGS[,LINES]): configures FOLDER the first
-# time, and again where its cache lacks one of the cache LINES, or where
-# RAZGADKA_WERROR is asked for and the folder has another value.
+# time, and again where its cache lacks one of the cache LINES, or where its
+# RAZGADKA_WERROR is not WERROR.
 configure = { test -f $(1)/CMakeCache.txt $(foreach line,$(4) $(if $(WERROR),RAZGADKA_WERROR:BOOL=$(WERROR)),\
 	&& grep -qx '$(line)' $(1)/CMakeCache.txt); } || $(2) cmake -S . -B $(1) $(3) $(werror)
-# The native build that the cross builds take their tools from, as it is.
-host_build = test -f $(BUILD)/CMakeCache.txt || \
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=OFF $(werror)
+# The native build that the cross builds take their tools from, as it is
+# (without the tests where it is new).
+host_build = $(call configure,$(BUILD),,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	$(if $(wildcard $(BUILD)/CMakeCache.txt),,-DRAZGADKA_TESTS=OFF))
 
 # The build with the tests (a build made by `make run` gets them added).
 build:
@@ -66,9 +67,7 @@ run:
 
 # Every package group, then the suite twice: the plain build (with the real
 # window), then under the sanitizers, but for the slow soak test; then the
-# web page in headless Chromium and the Windows game under wine. Warnings are
-# errors in all four builds.
-check: WERROR = ON
+# web page in headless Chromium and the Windows game under wine.
 check: setup build build-asan web windows
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS) -LE soak
