@@ -10,6 +10,8 @@ WINDOWS_BUILD ?= build-windows
 # The targets share the native build folder (the cross builds take their
 # tools from it), so they run one after another; each builds in parallel.
 .NOTPARALLEL:
+# CMake's own makes say nothing of the folders they enter.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: setup build build-asan web windows run check bench fuzz screenshots package package-chroot clean
 
@@ -65,14 +67,15 @@ run:
 	@mkdir -p saves
 	@scripts/play.sh saves $(abspath $(BUILD))/razgadka
 
-# Every package group, then the suite twice: the plain build (with the real
-# window), then under the sanitizers, but for the slow soak test; then the
-# web page in headless Chromium and the Windows game under wine.
-check: setup build build-asan web windows
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS) -LE soak
-	cd $(WEB_BUILD) && ctest --output-on-failure
-	cd $(WINDOWS_BUILD) && ctest --output-on-failure
+# Every package group, then each suite after its own build: the plain build
+# (with the real window), then under the sanitizers, but for the slow soak
+# test; then the web page in headless Chromium and the Windows game under
+# wine. A suite that fails, or cannot be built, stops none of the others;
+# the last lines say what came of each (scripts/check.sh).
+check: setup
+	@MAKE='$(MAKE)' scripts/check.sh "native build $(BUILD) -j$(JOBS)" \
+		"sanitizers build-asan $(ASAN_BUILD) -j$(JOBS) -LE soak" \
+		"web web $(WEB_BUILD)" "windows windows $(WINDOWS_BUILD)"
 
 bench: build
 	./$(BUILD)/bench/razgadka_bench
