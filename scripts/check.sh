@@ -104,11 +104,22 @@ took() {
     if [ "$1" -ge 60 ]; then echo "$(($1 / 60)) min $(($1 % 60)) s"; else echo "$1 s"; fi
 }
 
+# Under make -n (an n among make's one-letter flags) the builds say what
+# they would do, and the suites what they would run.
+DRY=""
+flags=${MAKEFLAGS:-}
+case ${flags%% *} in -* | *=*) ;; *n*) DRY=1 ;; esac
+
 PASSED=0 FAILED=0 SKIPPED=0
 LINES=()
 for suite in "$@"; do
     read -r -a words <<<"$suite"
     name=${words[0]} target=${words[1]} folder=${words[2]}
+    if [ -n "$DRY" ]; then
+        "$MAKE" "$target"
+        echo "cd $folder && ctest --output-on-failure --no-tests=error${words[3]:+ ${words[*]:3}}"
+        continue
+    fi
     start=$SECONDS
     echo "check: $name: make $target, then ctest in $folder/"
     # The build's output is read for the compiler's warnings, which CI's
@@ -144,6 +155,7 @@ for suite in "$@"; do
     LINES+=("$(printf '%-11s %s%s%s%s' "$name" "$counted" "${why:+: $why}" "$note" "$took")")
     PASSED=$((PASSED + p)) FAILED=$((FAILED + f)) SKIPPED=$((SKIPPED + s))
 done
+[ -z "$DRY" ] || exit 0
 
 echo
 printf '%s\n' "${LINES[@]}"

@@ -88,5 +88,10 @@ try no_tests 1 "empty empty empty" -- \
     "empty       0 passed, 1 failed: ctest ended with status 8 and no summary (above)
 all         0 passed, 1 failed"
 
+# make -n check: the builds as make -n says them, the suites not run.
+MAKEFLAGS="n -- JOBS=2" try dry_run 0 "good good good" "bad bad bad" -- \
+    "cd good && ctest --output-on-failure --no-tests=error
+cd bad && ctest --output-on-failure --no-tests=error"
+
 [ "$FAILED" -eq 0 ] && echo PASS
 exit "$FAILED"
