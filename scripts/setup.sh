@@ -51,7 +51,7 @@ group_test() {
     need cmd xprop x11-utils "xprop"
     need cmd xset x11-xserver-utils "xset"
     need cmd setxkbmap x11-xkb-utils "setxkbmap"
-    need cmd convert imagemagick "ImageMagick (convert)"
+    need cmd convert-im6.q16 imagemagick "ImageMagick (convert-im6.q16, the command the tests call)"
     need cmd python3 python3 "Python 3 (python3)"
     need cmd openbox openbox "openbox"
     need cmd weston weston "weston"

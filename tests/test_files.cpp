@@ -258,6 +258,26 @@ TEST_F(Help, DosLineEndsAsOneLine) {
     });
 }
 
+TEST_F(Help, ARunOfCarriageReturnsEndsThePage) {
+    // Carriage returns draw nothing, but the page reads no more of the file
+    // than it could show: a megabyte of them, and the text after them is
+    // never reached. A whole page of DOS lines before them shows as ever.
+    std::string page;
+    for (int k = 1; k <= 34; ++k) page += std::string(78, static_cast<char>('a' + k % 26)) + "\r\r\n";
+    for (const std::string& before : {std::string(), page}) {
+        SCOPED_TRACE(before.empty() ? "alone" : "after a page");
+        help(before + std::string(1 << 20, '\r') + "beyond\n");
+        show([&] {
+            if (before.empty()) {
+                EXPECT_EQ(lit(0, SCREEN_H - 1), 0);
+                return;
+            }
+            for (int k = 1; k <= 34; ++k)
+                EXPECT_TRUE(text_at(0, 10 * k, std::string(78, static_cast<char>('a' + k % 26)) + " ", 14)) << k;
+        });
+    }
+}
+
 struct Blank {
     const char* what;
     bool exists;

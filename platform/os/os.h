@@ -51,6 +51,10 @@ unsigned new_file_mode();
 // that may not be written.
 bool replace_target(const std::filesystem::path& path, std::filesystem::path& target, unsigned& mode);
 
+// The file that replacing `path` writes in the end, there or not yet: where
+// its links end, as replace_target follows them; else `path` itself.
+std::filesystem::path replaced_file(const std::filesystem::path& path);
+
 // A new temporary file beside `target`, its name `target`, `mark` and six
 // random letters, created exclusively and held for as long as it is open,
 // which tells a later start that a running game still writes it. A file
@@ -71,10 +75,12 @@ bool put_new(int fd, const std::filesystem::path& tmp, const std::filesystem::pa
 // Removes the temporary file at `path` when no running game holds it.
 void remove_if_abandoned(const std::filesystem::path& path);
 
-// Takes the lock file `lock`, made where it is missing and gone once let
-// go, without waiting: a handle, or -1, with `busy` set when another game
-// holds it. A holder that dies lets go of it, however it dies.
-std::intptr_t lock_file(const std::filesystem::path& lock, bool& busy);
+// Takes the lock file `lock` of `file`, made where it is missing, for
+// everyone who may write `file`, and gone once let go; without waiting: a
+// handle, or -1, with `busy` set when another game holds it (or it may not
+// be opened, and is not stale). A holder that dies lets go of it, however
+// it dies.
+std::intptr_t lock_file(const std::filesystem::path& file, const std::filesystem::path& lock, bool& busy);
 void unlock_file(std::intptr_t handle, const std::filesystem::path& lock);
 
 // ---- the terminal ---------------------------------------------------------------
