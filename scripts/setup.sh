@@ -330,6 +330,23 @@ install_group() {
     fi
 }
 
+# sudo may ask for a password: first, what for.
+if [ -n "$SUDO" ] && ! sudo -n true 2>/dev/null; then
+    packages=$(printf '%s\n' "$MISSING" | awk -F'|' -v runtime="clang's libFuzzer runtime" '{
+        n = split($3, p, " ")
+        for (i = 1; i <= n; i++) {
+            if (p[i] == "@clang-runtime") p[i] = runtime
+            if (!seen[p[i]]++) { printf "%s%s", sep, p[i]; sep = ", " }
+        } }')
+    sources="to add deb-src entries for SDL2's source package"
+    if [ -z "$packages" ]; then
+        echo "setup: sudo may ask for your password, $sources"
+    elif [ -z "$SOURCES_MISSING" ]; then
+        echo "setup: sudo may ask for your password, to install with apt: $packages"
+    else
+        echo "setup: sudo may ask for your password, to install with apt: $packages (and $sources)"
+    fi
+fi
 [ -z "$SOURCES_MISSING" ] || {
     echo "setup: adding deb-src entries for SDL2's source package"
     if [ -f /etc/apt/sources.list.d/debian.sources ]; then
