@@ -83,6 +83,14 @@ std::string unescaped(std::string_view s) {
     return out;
 }
 
+// An address is typed by hand, and shared, more than a command line is:
+// there ?lang=EN is English.
+std::string value_in(const Option& o, std::string value) {
+    if (o.name == "--lang")
+        for (char& c : value) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return value;
+}
+
 }  // namespace
 
 Result parse(std::span<const std::string_view> args, Settings& settings) {
@@ -130,7 +138,7 @@ Settings from_query(std::string_view query) {
             if (!o.takes_value())
                 o.set(settings, {}, error);
             else if (eq != std::string_view::npos)
-                o.set(settings, unescaped(word.substr(eq + 1)), error);  // a bad value changes nothing
+                o.set(settings, value_in(o, unescaped(word.substr(eq + 1))), error);  // a bad value changes nothing
         }
     }
     return settings;

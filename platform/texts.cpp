@@ -31,8 +31,8 @@ constexpr const char* HELP =
     "                   with circles round in pixels: 27 % flatter than the 4:3\n"
     "                   picture of the EGA monitor, which is the default\n"
     "  --lang ru|en     Russian or English texts (default: the system's\n"
-    "                   language; Russian when it is Russian or not set, else\n"
-    "                   English)\n"
+    "                   language; Russian when it is Russian, Belarusian,\n"
+    "                   Kazakh or Kyrgyz, C, POSIX or not set, else English)\n"
     "  --help           display this help and exit\n"
     "  --version        output version information and exit\n"
     "\n"
@@ -57,8 +57,8 @@ constexpr Entry TABLE[] = {
     {Text::menu_load_selected, " *  Загрузить игру "_cp, " *  Load game      "_cp},
     {Text::menu_delete, "    Удалить игру   "_cp, "    Delete game    "_cp},
     {Text::menu_delete_selected, " *  Удалить игру   "_cp, " *  Delete game    "_cp},
-    {Text::menu_records, "    Рекорды        "_cp, "    Records        "_cp},
-    {Text::menu_records_selected, " *  Рекорды        "_cp, " *  Records        "_cp},
+    {Text::menu_records, "    Рекорды        "_cp, "    High scores    "_cp},
+    {Text::menu_records_selected, " *  Рекорды        "_cp, " *  High scores    "_cp},
     {Text::menu_help, "    Справка         "_cp, "    Help            "_cp},
     {Text::menu_help_low, "    Справка          "_cp, "    Help             "_cp},
     {Text::menu_help_selected, " *  Справка          "_cp, " *  Help             "_cp},
@@ -92,13 +92,13 @@ constexpr Entry TABLE[] = {
     {Text::cell_back, "Вернуться"_cp, "Back"_cp},
     {Text::cell_give_up, "Сдаюсь"_cp, "Give up"_cp},
     {Text::cell_save, "Сохранить"_cp, "Save"_cp},
-    {Text::cell_on, "Включить"_cp, "On"_cp},
-    {Text::cell_off, "Выключить"_cp, "Off"_cp},
+    {Text::cell_on, "Включить"_cp, "Sound on"_cp},
+    {Text::cell_off, "Выключить"_cp, "Sound off"_cp},
     {Text::cell_empty, "         ", "         "},  // nine blanks: no mark
 
-    {Text::best_scores, "Лучшие достижения:"_cp, "   Best scores:"_cp},
-    {Text::no_records, "Рекорды пока отсутствуют"_cp, "No records yet"_cp},
-    {Text::unreadable_records, "Рекорды не читаются!"_cp, "Records cannot be read!"_cp},
+    {Text::best_scores, "Лучшие достижения:"_cp, "   High scores:"_cp},
+    {Text::no_records, "Рекорды пока отсутствуют"_cp, "No high scores yet"_cp},
+    {Text::unreadable_records, "Рекорды не читаются!"_cp, "Cannot read high scores!"_cp},
     {Text::you_scored, "Вы набрали: "_cp, "You scored: "_cp},
     {Text::of_900_points, " из 900 очков."_cp, " of 900 points"_cp},
     {Text::enter_your_name, "Введите ваше имя:"_cp, " Enter your name:"_cp},
@@ -147,11 +147,24 @@ bool same_letters(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The languages whose speakers get Russian or English, by their codes and
+// by the names Windows gives its locales ("Russian_Russia.1251").
+// Belarusian, Kazakh and Kyrgyz: most of their speakers read Russian
+// besides their own. Ukrainian gets English, as any other.
+struct Reader {
+    std::string_view code, name;
+    Lang lang;
+};
+constexpr Reader READERS[] = {
+    {"ru", "russian", Lang::ru}, {"be", "belarusian", Lang::ru}, {"kk", "kazakh", Lang::ru},
+    {"ky", "kyrgyz", Lang::ru},  {"en", "english", Lang::en},
+};
+
 // The language a tag names, when it is one the game speaks.
 std::optional<Lang> spoken(std::string_view tag) {
     const std::string_view l = language_part(tag);
-    if (same_letters(l, "ru")) return Lang::ru;
-    if (same_letters(l, "en")) return Lang::en;
+    for (const Reader& r : READERS)
+        if (same_letters(l, r.code) || same_letters(l, r.name)) return r.lang;
     return std::nullopt;
 }
 

@@ -51,7 +51,13 @@ Lang system_language() {
             if (!tags.empty()) return from_preferences(tags);
         }
     }
-    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN ? Lang::ru : Lang::en;
+    switch (PRIMARYLANGID(GetUserDefaultUILanguage())) {
+        case LANG_RUSSIAN:
+        case LANG_BELARUSIAN:
+        case LANG_KAZAK:
+        case LANG_KYRGYZ: return Lang::ru;  // as from_preferences reads them
+        default: return Lang::en;
+    }
 }
 
 std::string user_data_folder() {

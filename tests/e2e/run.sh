@@ -296,7 +296,7 @@ rm -f "$RAZGADKA_DRIVE_A/help-en.txt"
 LC_ALL="" LANG=en_US.UTF-8 start_game
 check "at start the shipped help-en.txt is copied into the drive-A folder" \
     cmp -s "$HERE/../../assets/help-en.txt" "$RAZGADKA_DRIVE_A/help-en.txt"
-"$PY" "$HERE/menuwords.py" "$WID" "$FONT" 0 "New game" "Load game" "Delete game" "Records" "Help" "Exit" || FAILED=1
+"$PY" "$HERE/menuwords.py" "$WID" "$FONT" 0 "New game" "Load game" "Delete game" "High scores" "Help" "Exit" || FAILED=1
 screen 0
 keys 8 8 Return
 echo "-- its help page is help-en.txt"

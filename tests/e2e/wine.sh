@@ -271,7 +271,7 @@ echo "-- on a Windows that speaks English: the game in English"
 LC_MESSAGES=C.UTF-8 start_game
 check "at start the shipped help-en.txt is copied into %APPDATA%\\razgadka" \
     cmp -s "$SOURCE/assets/help-en.txt" "$APPDATA_UNIX/razgadka/help-en.txt"
-"$PY" "$HERE/menuwords.py" "$WID" "$FONT" 0 "New game" "Load game" "Delete game" "Records" "Help" "Exit" || FAILED=1
+"$PY" "$HERE/menuwords.py" "$WID" "$FONT" 0 "New game" "Load game" "Delete game" "High scores" "Help" "Exit" || FAILED=1
 keys Return 1
 board --row 0: --hint "Enter your guess" --menu-black || FAILED=1
 last_key q
