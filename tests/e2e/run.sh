@@ -330,7 +330,7 @@ check "the player's settings file is left as the player wrote it" cmp -s "$CONFI
 echo "-- a line the game cannot take: it starts all the same, and says where and why"
 printf 'numbers = maybe\nlanguage = en\n' >"$CONFIG"
 start_game
-"$PY" "$HERE/menuwords.py" "$WID" "$FONT" 0 "New game" "Load game" "Delete game" "Records" "Help" "Exit" || FAILED=1
+"$PY" "$HERE/menuwords.py" "$WID" "$FONT" 0 "New game" "Load game" "Delete game" "High scores" "Help" "Exit" || FAILED=1
 check "stderr: 'razgadka: $CONFIG:1: numbers must be no or yes, not 'maybe''" \
     grep -qxF "razgadka: $CONFIG:1: numbers must be no or yes, not 'maybe'" "$WORK/game.err"
 stop_game
