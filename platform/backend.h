@@ -8,8 +8,9 @@
 
 namespace backend {
 
-// Reads the command line. May print and end the process (--help, a bad
-// argument). The scripted backend ignores it.
+// Reads the command line (the desktop's over its settings file). May print
+// and end the process (--help, a bad argument). The scripted backend
+// ignores it.
 void configure(int argc, char** argv);
 
 // Opens the display, and sound where it can. Idempotent. On failure returns

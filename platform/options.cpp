@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/config.h"
 #include "platform/cp866.h"
+#include "platform/dosfiles.h"
 #include "platform/graphics.h"
 #include "platform/present.h"
 #include "platform/texts.h"
@@ -103,6 +105,14 @@ std::string unescaped(std::string_view s) {
     return out;
 }
 
+// An address is typed by hand, and shared, more than a command line is:
+// there ?lang=EN is English.
+std::string value_in(const Option& o, std::string value) {
+    if (o.name == "--lang")
+        for (char& c : value) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return value;
+}
+
 }  // namespace
 
 Result parse(std::span<const std::string_view> args, Settings& settings) {
@@ -147,7 +157,8 @@ Settings from_query(std::string_view query) {
         for (const Option& o : OPTIONS) {
             if (name != o.name) continue;
             std::string error;
-            const std::string value = eq == std::string_view::npos ? std::string{} : unescaped(word.substr(eq + 1));
+            const std::string value =
+                eq == std::string_view::npos ? std::string{} : value_in(o, unescaped(word.substr(eq + 1)));
             if (!o.takes_value())
                 o.set(settings, {}, error);
             else if (eq != std::string_view::npos && o.set(settings, value, error))
@@ -176,7 +187,11 @@ std::string address_note(const Settings& settings) {
 
 std::string usage() { return tr(Text::usage); }
 
-std::string help() { return usage() + said(Text::help, cp866::to_utf8(tr(Text::hint_press_enter))); }
+std::string help() {
+    const std::string file = config::file_path();
+    return usage() + said(Text::help, cp866::to_utf8(tr(Text::hint_press_enter))) +
+           said(Text::help_settings, file.empty() ? SETTINGS_FILE : file);
+}
 
 void apply(const Settings& settings, Lang system, std::int64_t utc_seconds) {
     language = lang_chosen(settings.lang, system);
@@ -191,9 +206,8 @@ void apply(const Settings& settings, Lang system) {
     apply(settings, system, std::chrono::duration_cast<std::chrono::seconds>(now).count());
 }
 
-Settings from_command_line(int argc, char** argv, Lang system) {
+Settings from_command_line(int argc, char** argv, Lang system, Settings settings) {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
-    Settings settings;
     const Result r = parse(args, settings);
     apply(settings, system);
     switch (r.outcome) {

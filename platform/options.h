@@ -76,10 +76,10 @@ void apply(const Settings& settings, Lang system, std::int64_t utc_seconds);
 // The same by the system's clock.
 void apply(const Settings& settings, Lang system);
 
-// The desktop's command line: --help and --version print and end the
-// program with 0; a bad argument prints why and the usage on stderr and
-// ends it with 2. What it asks for is applied first, so --help speaks the
-// language asked for too.
-Settings from_command_line(int argc, char** argv, Lang system);
+// The desktop's command line, over `settings` (the settings file's): --help
+// and --version print and end the program with 0; a bad argument prints why
+// and the usage on stderr and ends it with 2. What it asks for is applied
+// first, so --help speaks the language asked for too.
+Settings from_command_line(int argc, char** argv, Lang system, Settings settings = {});
 
 }  // namespace options

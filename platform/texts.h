@@ -90,6 +90,7 @@ enum class Text {
     display_lost,
     usage,
     help,
+    help_settings,          // "... %s ...", the settings file
     unrecognised_argument,  // "... '%s'"
     missing_number,         // "... '%s'"
     missing_lang,           // "... '%s'"
@@ -113,15 +114,17 @@ std::optional<Lang> lang_named(std::string_view name);
 
 // A list of the user's languages, best first, as the browser and Windows
 // give them ("de-DE", "ru"): the first Russian or English one decides, and a
-// list of other languages only is English. An empty list (nothing said) is
-// Russian, as the game always was.
+// list of other languages only is English. Belarusian, Kazakh and Kyrgyz
+// count as Russian. An empty list (nothing said) is Russian, as the game
+// always was.
 Lang from_preferences(std::span<const std::string> tags);
 
 // The POSIX locale, read through `env`: LC_ALL, LC_MESSAGES, LANG, the
 // first set decides; none, C or POSIX is Russian. Otherwise LANGUAGE, a
 // colon-separated list of preferences, is asked first, as gettext does:
-// its first Russian or English entry decides. Else the locale's language:
-// Russian is Russian, any other English.
+// its first Russian or English entry decides. Else the locale's language,
+// by its code or by its Windows name ("Russian_Russia.1251"): Russian (and
+// Belarusian, Kazakh, Kyrgyz) is Russian, any other English.
 Lang from_environment(const std::function<const char*(const char* name)>& env);
 
 // The language asked for, or else the system's.

@@ -18,12 +18,14 @@
 namespace {
 
 // fgets(str, n, f) on a DOS text file: a CR is no part of the text (DOS
-// never handed it to the program either) and Ctrl+Z ends the file.
-char* dos_fgets(char* str, int n, std::FILE* f) {
+// never handed it to the program either) and Ctrl+Z ends the file. Reads
+// no more than `budget` bytes, CRs included, and counts them off it.
+char* dos_fgets(char* str, int n, std::FILE* f, long& budget) {
     int i = 0;
-    while (i < n - 1) {
+    while (i < n - 1 && budget > 0) {
         const int c = dos_getc(f);
         if (c == EOF) break;
+        --budget;
         if (c == '\r') continue;
         str[i++] = static_cast<char>(c);
         if (c == '\n') break;
@@ -111,9 +113,12 @@ void spravka() {
     setcolor(14);
     int y = 10;
     char str[80];
-    // Below y = 340 nothing is seen, so nothing more is read.
+    // Below y = 340 nothing is seen, so nothing more is read: 34 lines of
+    // 79 characters and their ends, each of those bytes with a CR at most,
+    // however many CRs a file holds.
+    long budget = 34 * 80 * 2;
     if (f)
-        while (y <= 340 && dos_fgets(str, 80, f.get())) {
+        while (y <= 340 && dos_fgets(str, 80, f.get(), budget)) {
             outtextxy(0, y, str);
             y += 10;
         }

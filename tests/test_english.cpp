@@ -466,7 +466,7 @@ testing::AssertionResult reads(int x, int y, std::string_view text, int colour, 
 }
 
 void main_menu_reads(int selected) {
-    constexpr const char* words[6] = {"New game", "Load game", "Delete game", "Records", "Help", "Exit"};
+    constexpr const char* words[6] = {"New game", "Load game", "Delete game", "High scores", "Help", "Exit"};
     for (int line = 0; line < 6; ++line) {
         const int y = 30 + 30 * line;
         if (line != selected)
@@ -478,7 +478,7 @@ void main_menu_reads(int selected) {
 
 void game_menu_reads(int level, int lit) {
     const char* texts[3][4] = {
-        {"Game", "Sound", "Back", "Give up"}, {"Save", "", "Back", ""}, {"On", "Off", "Back", ""}};
+        {"Game", "Sound", "Back", "Give up"}, {"Save", "", "Back", ""}, {"Sound on", "Sound off", "Back", ""}};
     constexpr int x[4] = {410, 500, 500, 410}, y[4] = {305, 305, 330, 330};
     for (int c = 0; c < 4; ++c) EXPECT_TRUE(reads(x[c], y[c], texts[level][c], 14, c + 1 == lit ? 3 : 0)) << c + 1;
 }
@@ -559,7 +559,7 @@ TEST_F(EnglishGame, FromTheMenuToTheRecordsAndEveryMessage) {
 
     play({
         {"the main menu", [] { main_menu_reads(0); }, "222\r"},
-        {"no records yet", [] { EXPECT_TRUE(reads(320, 175, "No records yet", 9)); }, "x"},
+        {"no records yet", [] { EXPECT_TRUE(reads(320, 175, "No high scores yet", 9)); }, "x"},
         {"the menu on Records", [] { main_menu_reads(3); }, "2\r"},
         {"the help page", [&] { EXPECT_TRUE(reads(0, 10, first_line(help), 14)); }, "x"},
         {"the menu on Help", [] { main_menu_reads(4); }, "22\r"},
@@ -628,7 +628,7 @@ TEST_F(EnglishGame, FromTheMenuToTheRecordsAndEveryMessage) {
         {"the name", [] { EXPECT_TRUE(reads(308, 175, "Enter your name:", 14)); }, "Ann\r"},
         {"the records",
          [] {
-             EXPECT_TRUE(reads(274, 10, "Best scores:", 12));
+             EXPECT_TRUE(reads(274, 10, "High scores:", 12));
              EXPECT_TRUE(reads(150, 30, "Ann", 12));
              EXPECT_TRUE(reads(450, 30, "560", 12));
          },

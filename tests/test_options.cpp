@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -235,6 +236,26 @@ TEST(Options, TheHelpListsEveryOption) {
                           "--daily", "--assist", "--help", "--version"}) {
         EXPECT_NE(options::usage().find(o), std::string::npos) << o;
         EXPECT_NE(help.find(std::string("  ") + o), std::string::npos) << o;
+    }
+}
+
+// The help's default language names each kind of locale that gives Russian.
+TEST(Options, TheHelpNamesTheLocalesThatGiveRussian) {
+    const std::pair<const char*, const char*> locales[] = {
+        {"ru_RU.UTF-8", "Russian"},
+        {"be_BY.UTF-8", "Belarusian"},
+        {"kk_KZ.UTF-8", "Kazakh"},
+        {"ky_KG.UTF-8", "Kyrgyz"},
+        {"C", "C,"},
+        {"POSIX", "POSIX"},
+    };
+    const std::string help = options::help();
+    const std::string lang = help.substr(help.find("  --lang"), help.find("  --help") - help.find("  --lang"));
+    for (const auto& l : locales) {
+        EXPECT_EQ(from_environment([&](const char* n) { return std::string_view(n) == "LANG" ? l.first : nullptr; }),
+                  Lang::ru)
+            << l.first;
+        EXPECT_NE(lang.find(l.second), std::string::npos) << l.second << " in: " << lang;
     }
 }
 

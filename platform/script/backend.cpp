@@ -76,6 +76,7 @@ void put(Input in) {
 
 std::function<void()> wait_hook;
 std::function<void()> key_hook;
+std::function<void(int)> sleep_hook;
 std::uint64_t present_count = 0;
 std::uint64_t present_limit = 0;
 std::vector<std::uint8_t> last_shown(SCREEN_W * SCREEN_H, 0);
@@ -158,6 +159,10 @@ void drop_keys() {
 
 void sleep(int ms) {
     if (ms > 0) clock_ms += static_cast<std::uint64_t>(ms);
+    if (sleep_hook) {
+        const auto hook = sleep_hook;  // the hook may replace itself
+        hook(ms);
+    }
     arrive(false);
 }
 
@@ -189,6 +194,7 @@ void reset() {
     pointer->outside();
     wait_hook = nullptr;
     key_hook = nullptr;
+    sleep_hook = nullptr;
     clock_ms = 0;
     present_count = 0;
     present_limit = 0;
@@ -244,6 +250,7 @@ std::size_t keys_left() { return future.size() + keyboard.size(); }
 
 void on_wait(std::function<void()> hook) { wait_hook = std::move(hook); }
 void on_key(std::function<void()> hook) { key_hook = std::move(hook); }
+void on_sleep(std::function<void(int)> hook) { sleep_hook = std::move(hook); }
 
 void stop_after_presents(std::uint64_t n) { present_limit = n == 0 ? 0 : present_count + n; }
 std::uint64_t presents() { return present_count; }

@@ -78,6 +78,11 @@ void on_wait(std::function<void()> hook);
 // list: a test can look at the game between any two keys.
 void on_key(std::function<void()> hook);
 
+// Called each time the program sleeps, with the sleep's length, once the
+// clock has moved on by it: what other programs do meanwhile, at a time on
+// the virtual clock.
+void on_sleep(std::function<void(int ms)> hook);
+
 // Throws Stopped on the n-th present from now (0: never).
 void stop_after_presents(std::uint64_t n);
 std::uint64_t presents();

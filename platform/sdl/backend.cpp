@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/backend.h"
+#include "platform/config.h"
 #include "platform/graphics.h"
 #include "platform/options.h"
 #include "platform/os/os.h"
@@ -46,10 +47,6 @@ void use_native_framebuffer(const char* driver) {
 // Wayland, so a player without a display reads the game's message alone.
 // A Wayland that is there but fails still speaks.
 void skip_unreachable_wayland() {
-    // A list of drivers in the hint is read from SDL 2.0.16 on.
-    SDL_version linked;
-    SDL_GetVersion(&linked);
-    if (SDL_VERSIONNUM(linked.major, linked.minor, linked.patch) < SDL_VERSIONNUM(2, 0, 16)) return;
     if (SDL_GetHint(SDL_HINT_VIDEODRIVER) || SDL_getenv("WAYLAND_SOCKET")) return;
     const char* display = SDL_getenv("WAYLAND_DISPLAY");
     const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
@@ -82,7 +79,7 @@ namespace backend {
 
 void configure(int argc, char** argv) {
     os::use_parent_console();
-    settings = options::from_command_line(argc, argv, os::system_language());
+    settings = config::start(argc, argv, os::system_language());
 }
 
 bool open(std::string& reason) {
