@@ -74,6 +74,12 @@ start_game() {
     # shellcheck disable=SC2086
     "${GAME[@]}" ${GAME_ARGS---scale 1} ${PIXELS---square-pixels} >"$WORK/game.out" 2>"$WORK/game.err" &
     GAME_PID=$!
+    await_window
+}
+
+# Sets WID once the game GAME_PID shows its window; fails and ends the
+# test when it ends first or none comes within 20 s.
+await_window() {
     WID=""
     for _ in $(seq 1000); do
         WID=$(xdotool search --name '^razgadka' 2>/dev/null | head -n 1)
