@@ -409,7 +409,7 @@ async function main() {
   try {
     const all = [storageFailsAtStart, entriesNotRead, quitOnTheBoard, suspendedSound, throttledSound, giantEntry, uploads,
       earlierHelp, cancelledPicker, secondTab, fromAFile, phoneUpright];
-    for (const test of all.filter((t) => !process.env.ONLY || process.env.ONLY.split(",").includes(t.name))) {
+    for (const test of all.filter((t) => !process.env.RAZGADKA_WEB_ONLY || process.env.RAZGADKA_WEB_ONLY.split(",").includes(t.name))) {
       const browser = await launch();
       try {
         // In square pixels, where the readers find the page's pixels on the canvas.

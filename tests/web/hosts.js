@@ -95,7 +95,7 @@ async function playsOffline(page, site, grab, what) {
 
 function noErrors(what) {
   return ask(() => window.__errors).then((inPage) => {
-    const all = errors.concat(inPage || []);
+    const all = errors.concat(inPage || ["(the page was not watched)"]);
     check(`${what}: no uncaught error`, all.length === 0, all.join(" | "));
   });
 }
@@ -399,7 +399,7 @@ async function main() {
   try {
     const parts = [atAFolder, octetStream, lanName, injected, spoiltCopy, startFailures, windowSizes, frameSizes, sandboxScriptsAlone,
       sandboxWithoutCors, sandboxSameOrigin];
-    const only = process.env.ONLY ? process.env.ONLY.split(",") : null;
+    const only = process.env.RAZGADKA_WEB_ONLY ? process.env.RAZGADKA_WEB_ONLY.split(",") : null;
     for (const part of parts) {
       if (only && !only.includes(part.name)) continue;
       const browser = await launch();
