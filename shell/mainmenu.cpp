@@ -114,8 +114,8 @@ void menu_frame(int flag) {
 void mainmenu() {
     // Where the files are at hand they are put in order before the window
     // opens, so a window that cannot open still leaves the help in place;
-    // the browser reads them in from its storage while the first frame is
-    // drawn. A failure shows later as a missing file, which the game handles.
+    // the browser reads them in from its storage once the first frame is
+    // up. A failure shows later as a missing file, which the game handles.
     bool files_ready = backend::files_at_hand();
     if (files_ready) prepare_files();
     if (numbered_game != 0) name_window(numbered_game);  // the window opens named

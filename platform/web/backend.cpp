@@ -78,7 +78,6 @@ void configure(int, char**) {
     js_query(query, sizeof query);
     options::apply(options::from_query(query), browser_language());
     js_language(language == Lang::en ? "en" : "ru");
-    mount_files();
     listen_to_keys();
     listen_to_pointer();
     start_sound_on_first_gesture();

@@ -29,9 +29,11 @@ EM_JS(void, js_listen_to_pointer, (), {
     // The events' numbers, as the program names them.
     var MOVED = 0, LEFT_DOWN = 1, RIGHT_DOWN = 2, FINGER_DOWN = 3, FINGER_MOVED = 4, FINGER_UP = 5, FINGER_LOST = 6, TICK = 7;
     var timer = 0, finger = -1;
+    // (Only an event asks where the canvas is: that makes the browser lay
+    // the page out, which the first frame should not wait for.)
     function send(what, e) {
-        var r = canvas.getBoundingClientRect(), x = -1, y = -1;
-        if (e && r.width > 0 && r.height > 0) {
+        var r = e ? canvas.getBoundingClientRect() : null, x = -1, y = -1;
+        if (r && r.width > 0 && r.height > 0) {
             x = Math.floor((e.clientX - r.left) * 640 / r.width);
             y = Math.floor((e.clientY - r.top) * 350 / r.height);
         }
