@@ -43,10 +43,15 @@ foreach(size ${ICON_SIZES})
   configure_file(${ICONS}/${size}x${size}/razgadka.png ${SITE}/icon-${size}.png COPYONLY)
   list(APPEND NAMES icon-${size}.png)
 endforeach()
-# Only an installing browser asks for the maskable icon, and keeps it: the
-# offline copy has no need of it.
+# Only an installing browser asks for the maskable icon and the large ones
+# (and iOS for its home screen, online), and keeps them: the offline copy,
+# which a first visit fetches whole, has no need of them.
 configure_file(${MASKABLE} ${SITE}/icon-maskable.png COPYONLY)
 set(NOT_COPIED icon-maskable.png)
+foreach(size 256 512)
+  list(REMOVE_ITEM NAMES icon-${size}.png)
+  list(APPEND NOT_COPIED icon-${size}.png)
+endforeach()
 
 # The version: every file that makes the site, the templates included.
 set(all "")
@@ -70,6 +75,14 @@ foreach(f ${PROGRAM_FILES})
   integrity(${SITE}/${f} SRI_${f})
 endforeach()
 file(READ ${SOURCE}/index.html page)
+# The page as a browser needs it: without its comments (whole lines of the
+# scripts', the style's and the markup's) and its indentation, which are a
+# third of it and would be fetched and parsed at every first visit.
+string(REGEX REPLACE "\n[ ]*//[^\n]*" "" page "${page}")
+string(REGEX REPLACE "/\\*[^*]*\\*+([^/*][^*]*\\*+)*/" "" page "${page}")
+string(REGEX REPLACE "<!--([^-]|-[^-])*-->\n?" "" page "${page}")
+string(REGEX REPLACE "\n[ ]+" "\n" page "${page}")
+string(REGEX REPLACE "\n\n+" "\n" page "${page}")
 string(REPLACE "@VERSION@" "${BUILD_VERSION}" page "${page}")
 string(REPLACE "@JS_INTEGRITY@" "${SRI_razgadka.js}" page "${page}")
 string(REPLACE "@WASM_INTEGRITY@" "${SRI_razgadka.wasm}" page "${page}")

@@ -26,6 +26,10 @@ target_link_options(razgadka PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IGNORE_INDIRECT
   -sEXIT_RUNTIME=0
   -sMALLOC=emmalloc
+  # The program's last pass for its size: 4.7 KB less to fetch gzipped, for
+  # a main-menu frame of 193 us where it took 169 (bench/web/frame.cpp).
+  # The unoptimised page stays unoptimised.
+  $<$<NOT:$<CONFIG:Debug>>:-Oz>
   # The browser's storage (storage.js), and what the page asks of the game.
   --pre-js ${CMAKE_SOURCE_DIR}/platform/web/storage.js
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_razgadka_check,_razgadka_in_game)

@@ -231,8 +231,9 @@ async function update(browser, site) {
   const files = kept[Object.keys(kept).find((n) => n.endsWith(b))] || {};
   check(`nothing of ${a} is left in the cache`, Object.keys(kept).length === 1 && Object.keys(kept)[0].endsWith(b),
     Object.keys(kept).join(" | "));
-  // All but the worker itself and the maskable icon, which the installing browser keeps.
-  const names = fs.readdirSync(B).filter((f) => f !== "sw.js" && f !== "icon-maskable.png");
+  // All that the worker lists (not itself, nor the icons only an installing
+  // browser asks for).
+  const names = JSON.parse(/FILES = (\[[^]*?\]);/.exec(fs.readFileSync(path.join(B, "sw.js"), "utf8"))[1]).map((f) => f.url);
   check(`the cache holds ${b}'s files, byte for byte`,
     names.every((f) => files[f] === sha(fs.readFileSync(path.join(B, f)))), JSON.stringify(files));
   await page.close();
