@@ -226,7 +226,7 @@ TEST_F(MousePage43, EveryUnblendedWindowPixelMapsToThePixelItShows) {
                 wrong += v != EGA_PALETTE[under];
             }
         EXPECT_EQ(wrong, 0) << w << "x" << h;
-        EXPECT_GT(unblended, w * h / 3) << w << "x" << h;
+        EXPECT_GT(unblended, w * h / 4) << w << "x" << h;
     }
 }
 

@@ -51,6 +51,14 @@ present::Colours colours_for(const SDL_PixelFormat* format) {
     return c;
 }
 
+// Where the format keeps red, green and blue; a palette's entries have no
+// channels.
+present::Channels channels_of(const SDL_PixelFormat* f) {
+    if (f->palette) return present::PALETTE_ENTRIES;
+    const auto bits = [](Uint8 loss) { return static_cast<std::uint8_t>(8 - loss); };
+    return {{f->Rshift, f->Gshift, f->Bshift}, {bits(f->Rloss), bits(f->Gloss), bits(f->Bloss)}};
+}
+
 // Draws `area` of the shadow page into the window; the whole surface, black
 // borders included, when its pixels were lost.
 void paint(present::Rect area) {
@@ -75,7 +83,7 @@ void paint(present::Rect area) {
         return;
     }
     const present::Surface target{static_cast<std::uint8_t*>(s->pixels), s->pitch, s->w, s->h,
-                                  s->format->BytesPerPixel};
+                                  s->format->BytesPerPixel, channels_of(s->format)};
     const present::Rect out = scaler.draw(shown.data(), area, colours, target);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     int ok;
