@@ -103,6 +103,8 @@ constexpr Entry TABLE[] = {
     {Text::graphics_error, "Graphics error: %s", "Graphics error: %s"},
     {Text::press_any_key, "Press any key to halt:", "Press any key to halt:"},
     {Text::display_lost, "the connection to the display was lost", "the connection to the display was lost"},
+    {Text::scale_reduced, "--scale %d does not fit the screen's usable %dx%d: the window opens at --scale %d",
+     "--scale %d does not fit the screen's usable %dx%d: the window opens at --scale %d"},
     {Text::usage, "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--square-pixels] [--lang ru|en] [--help] [--version]\n",
      "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--square-pixels] [--lang ru|en] [--help] [--version]\n"},
     {Text::help, HELP, HELP},
