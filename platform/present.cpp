@@ -118,6 +118,9 @@ const Light& light() {
 }
 
 constexpr int STEPS = Scaler::STEPS;
+// The room a pair of colours takes in the blends, its STEPS + 1 side by side.
+constexpr int PAIR = 128;
+static_assert(PAIR > STEPS);
 
 // What the four colours a window pixel may cover make: the upper row's
 // two (a, b) and the lower row's, as two bytes of vertical pairs, a | b << 8
@@ -357,7 +360,7 @@ void Scaler::mix_colours(const Colours& colours, const Channels& channels) {
     colours_ = colours;
     channels_ = channels;
     mixed_made_ = true;
-    mixed_.resize((STEPS + 1) * 256);
+    mixed_.resize(256 * PAIR);
     const Light& l = light();
     std::uint32_t masks = 0;
     for (int k = 0; k < 3; ++k) masks |= channel_in(255, channels.shift[k], channels.bits[k]);
@@ -378,7 +381,7 @@ void Scaler::mix_colours(const Colours& colours, const Channels& channels) {
                     v |= channel_in(l.back(mix), shift, bits);
                 }
             }
-            mixed_[static_cast<std::size_t>(w * 256 + pair)] = v;
+            mixed_[static_cast<std::size_t>(pair * PAIR + w)] = v;
         }
 }
 
@@ -441,7 +444,7 @@ void Scaler::draw_blended(const std::uint8_t* page, const Surface& s, Rect out) 
         std::uint8_t* d = line_.data();
         for (int x = 0; x < out.w; ++x, d += Bytes) {
             const Tap& t = columns[x];
-            put<Bytes>(d, mixed[t.weight * 256 + ((src[t.a] & 15) | (src[t.b] & 15) << 4)]);
+            put<Bytes>(d, mixed[((src[t.a] & 15) | (src[t.b] & 15) << 4) * PAIR + t.weight]);
         }
         line_row_ = r;
     };
@@ -466,13 +469,17 @@ void Scaler::draw_blended(const std::uint8_t* page, const Surface& s, Rect out) 
         for (int x = 0; x < out.w; ++x, d += Bytes) {
             const Tap& k = columns[x];
             const unsigned a = pairs_[k.a], b = pairs_[k.b];
+            if (k.weight == 0) {  // one column: a blend down only
+                put<Bytes>(d, mixed[a * PAIR + t.weight]);
+                continue;
+            }
             const unsigned e = table.of[a | b << 8];
             if (e & Corners::MANY) [[unlikely]] {
                 const std::uint8_t c[4] = {static_cast<std::uint8_t>(a & 15), static_cast<std::uint8_t>(b & 15),
                                            static_cast<std::uint8_t>(a >> 4), static_cast<std::uint8_t>(b >> 4)};
                 put<Bytes>(d, corners(c, k.weight, t.weight));
             } else {
-                put<Bytes>(d, mixed[share[k.weight * 16 + (e >> 8)] * 256 + (e & 0xFF)]);
+                put<Bytes>(d, mixed[(e & 0xFF) * PAIR + share[k.weight * 16 + (e >> 8)]]);
             }
         }
     }

@@ -158,8 +158,9 @@ private:
     std::vector<std::uint8_t> line_;  // one output line, of the page row line_row_
     int line_row_ = -1;
     std::array<std::uint8_t, PAGE_W> pairs_{};  // the colours of two page rows, upper | lower << 4
-    // What the blends were made for, and the blends: mixed_[w][a | b << 4]
-    // is colour a blended with b by w / STEPS, as the surface stores it.
+    // What the blends were made for, and the blends: colour a blended with
+    // b by w / STEPS, as the surface stores it, at (a | b << 4) x 128 + w:
+    // a pair's blends side by side, in few lines of the cache.
     Colours colours_{};
     Channels channels_{};
     bool mixed_made_ = false;
