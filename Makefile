@@ -10,6 +10,8 @@ WINDOWS_BUILD ?= build-windows
 # The targets share the native build folder (the cross builds take their
 # tools from it), so they run one after another; each builds in parallel.
 .NOTPARALLEL:
+# CMake's own makes say nothing of the folders they enter.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: setup build build-asan web windows run check bench fuzz screenshots package package-chroot clean
 
@@ -18,18 +20,19 @@ WINDOWS_BUILD ?= build-windows
 setup:
 	@scripts/setup.sh
 
-# `make check` builds with warnings as errors, and a build folder keeps that
-# once it has it; the other targets leave it as they find it.
-WERROR ?=
+# WERROR=ON builds with warnings as errors, as CI does (.ci/run); without
+# it a folder is built with warnings as warnings, whatever it had before.
+WERROR ?= OFF
 werror = $(if $(WERROR),-DRAZGADKA_WERROR=$(WERROR))
 # $(call configure,FOLDER,PREFIX,ARGS[,LINES]): configures FOLDER the first
-# time, and again where its cache lacks one of the cache LINES, or where
-# RAZGADKA_WERROR is asked for and the folder has another value.
+# time, and again where its cache lacks one of the cache LINES, or where its
+# RAZGADKA_WERROR is not WERROR.
 configure = { test -f $(1)/CMakeCache.txt $(foreach line,$(4) $(if $(WERROR),RAZGADKA_WERROR:BOOL=$(WERROR)),\
 	&& grep -qx '$(line)' $(1)/CMakeCache.txt); } || $(2) cmake -S . -B $(1) $(3) $(werror)
-# The native build that the cross builds take their tools from, as it is.
-host_build = test -f $(BUILD)/CMakeCache.txt || \
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAZGADKA_TESTS=OFF $(werror)
+# The native build that the cross builds take their tools from, as it is
+# (without the tests where it is new).
+host_build = $(call configure,$(BUILD),,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	$(if $(wildcard $(BUILD)/CMakeCache.txt),,-DRAZGADKA_TESTS=OFF))
 
 # The build with the tests (a build made by `make run` gets them added).
 build:
@@ -55,24 +58,24 @@ web:
 	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j$(JOBS)
 
 # The game alone, started in saves/ (ignored by git): saved games land there.
-# Leaving the game gives status 1, as the DOS game did; make takes it as done.
+# Leaving the game gives status 1, as the DOS game did; make takes it as
+# done, but for a failure, which the game's message tells (scripts/play.sh).
 run:
 	@scripts/setup.sh run
 	@$(host_build)
 	@cmake --build $(BUILD) -j$(JOBS) --target razgadka
 	@mkdir -p saves
-	cd saves && $(abspath $(BUILD))/razgadka || [ $$? -eq 1 ]
+	@scripts/play.sh saves $(abspath $(BUILD))/razgadka
 
-# Every package group, then the suite twice: the plain build (with the real
-# window), then under the sanitizers, but for the slow soak test; then the
-# web page in headless Chromium and the Windows game under wine. Warnings are
-# errors in all four builds.
-check: WERROR = ON
-check: setup build build-asan web windows
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS) -LE soak
-	cd $(WEB_BUILD) && ctest --output-on-failure
-	cd $(WINDOWS_BUILD) && ctest --output-on-failure
+# Every package group, then each suite after its own build: the plain build
+# (with the real window), then under the sanitizers, but for the slow soak
+# test; then the web page in headless Chromium and the Windows game under
+# wine. A suite that fails, or cannot be built, stops none of the others;
+# the last lines say what came of each (scripts/check.sh).
+check: setup
+	@MAKE='$(MAKE)' scripts/check.sh "native build $(BUILD) -j$(JOBS)" \
+		"sanitizers build-asan $(ASAN_BUILD) -j$(JOBS) -LE soak" \
+		"web web $(WEB_BUILD)" "windows windows $(WINDOWS_BUILD)"
 
 bench: build
 	./$(BUILD)/bench/razgadka_bench
@@ -102,7 +105,8 @@ screenshots: build
 	@cmake --build $(BUILD) --target screenshots
 	./$(BUILD)/screenshots docs
 
-# The Windows game, cross-compiled with mingw-w64: $(WINDOWS_BUILD)/razgadka-*-win64.zip.
+# The Windows game, cross-compiled with mingw-w64: $(WINDOWS_BUILD)/razgadka-*-win64.zip,
+# and its installer, made with NSIS, razgadka-*-setup.exe.
 # SDL2 is built from Debian's source package the first time, into
 # $(WINDOWS_BUILD)/sdl2; the font table and the icon come from programs of
 # the native build.

@@ -101,5 +101,5 @@ for gap, what in sorted(gaps, reverse=True)[:8]:
 status=${PIPESTATUS[0]}
 set -e
 echo "make check: status $status"
-tail -n 30 "$log" | grep -E 'tests passed|tests failed|Error|FAIL' || true
+tail -n 30 "$log" | grep -E ' passed, [0-9]+ failed|Error|FAIL' || true
 exit "$status"

@@ -33,6 +33,7 @@ trap 'exit 130' INT TERM
 
 mkdir -p "$WORK/home" "$WORK/drive_a"
 export HOME="$WORK/home" RAZGADKA_DRIVE_A="$WORK/drive_a" SDL_AUDIODRIVER=dummy
+unset XDG_CONFIG_HOME RAZGADKA_CONFIG
 cd "$WORK" || exit 1
 
 # 90 % of 1920x1040 is what 1248x936 fits.

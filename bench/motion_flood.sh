@@ -34,6 +34,7 @@ trap 'exit 130' INT TERM
 
 mkdir -p "$WORK/home" "$WORK/drive_a"
 export HOME="$WORK/home" RAZGADKA_DRIVE_A="$WORK/drive_a" SDL_AUDIODRIVER=dummy
+unset XDG_CONFIG_HOME RAZGADKA_CONFIG
 cd "$WORK" || exit 1
 start_xserver >/dev/null || { echo "no X server could be started" >&2; exit 1; }
 start_game >/dev/null

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // ---- state ---------------------------------------------------------------
 inline constexpr std::int16_t EMPTY_MARKER = 2;
@@ -43,6 +44,32 @@ void clear_menu_area();
 
 // ---- one game ------------------------------------------------------------
 void pole();
+
+// ---- numbered games (--game N, --daily) -------------------------------------
+// The secret of numbered game n at `dif` places: all six places, colours 1
+// to 8, by SplitMix64 over n and dif (docs/numbered-games.md). Sharing a
+// game relies on it: it never changes.
+void numbered_secret(std::uint32_t n, std::int16_t dif, std::int16_t (&secret)[PLACES]);
+// The numbered game on the board, 0 for any other: a new game of a run
+// with --game, or a saved one whose secret is that game's.
+inline std::uint32_t nomer = 0;
+// The numbered game of the run (--game, --daily) when the board holds its
+// secret at the board's difficulty, as a saved game of it does; else 0.
+std::uint32_t numbered_board();
+// The text to share once the numbered game on the board has ended, UTF-8:
+// "razgadka N · 5 balls · 6/15" (X for a loss), then the markers of each
+// row as symbols, one line a row.
+std::string share_text(bool won);
+// The window's title names numbered game n; 0 names the game alone.
+void name_window(std::uint32_t n);
+
+// ---- assisted play (--assist) ------------------------------------------------
+// How many secrets agree with every scored row: each would have given the
+// row its markers.
+std::uint32_t assist_left();
+// The computer's row for the one being entered, dif colours: it agrees with
+// every scored row. False when no secret does (a state loaded so).
+bool assist_guess(std::int16_t (&row)[PLACES]);
 
 // ---- sound effects -------------------------------------------------------
 void soundd(int x);

@@ -1,5 +1,8 @@
 // One game, from whatever the state holds to the win or the loss.
+#include <cstdio>
+
 #include "game/game.h"
+#include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
@@ -46,12 +49,27 @@ void pole() {
     int y = 320 - 21 * hod;
     int win = 0;
 
+    // With --assist: the keys a "!" stands for, still to come (a 0 takes a
+    // ball back), and whether the hint line shows the count of "?".
+    signed char typed[2 * PLACES];
+    int typed_n = 0, typed_at = 0;
+    bool counted = false;
+
     while (hod <= 14) {
-        board_targets(x, y, asks_enter);
-        // Signed, as the game always read it: codes from 128 up match nothing.
-        // A key without a character comes whole: its 0 takes a ball back
-        // and its scan code does nothing.
-        const auto key = static_cast<signed char>(getkey());
+        signed char key;
+        if (typed_at < typed_n) {
+            key = typed[typed_at++];
+        } else {
+            board_targets(x, y, asks_enter);
+            // Signed, as the game always read it: codes from 128 up match
+            // nothing. A key without a character comes whole: its 0 takes a
+            // ball back and its scan code does nothing.
+            key = static_cast<signed char>(getkey());
+        }
+        if (counted) {  // the count stays until the next key
+            podskazka(tr(asks_enter ? Text::hint_press_enter : Text::hint_enter_guess));
+            counted = false;
+        }
 
         if (key >= '1' && key <= '8') {
             if (fl < dif) {
@@ -107,10 +125,26 @@ void pole() {
             menushka(hod);
         } else if (key == 'q') {
             quit(1);
+        } else if (key == '?' && assist_mode) {
+            if (soun == 1) soundd(10);
+            char str[20];
+            std::snprintf(str, sizeof str, tr(Text::hint_left), static_cast<unsigned>(assist_left()));
+            podskazka(str);
+            counted = true;
+        } else if (key == '!' && assist_mode) {
+            // Typed as the player would: each ball of the row taken back,
+            // then each of the guess put in, with their sounds.
+            std::int16_t row[PLACES];
+            if (assist_guess(row)) {
+                typed_n = typed_at = 0;
+                for (int i = 0; i < fl; ++i) typed[typed_n++] = 0;
+                for (int i = 0; i < dif; ++i) typed[typed_n++] = static_cast<signed char>('0' + row[i]);
+            }
         }
         if (win == 1) break;
     }
 
+    if (nomer != 0) backend::share(share_text(win == 1));
     if (win == 1) {
         podskazka(tr(Text::hint_won));
         if (soun == 1) soundd(11);

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/dosfiles.h"
 #include "platform/graphics.h"
+#include "platform/options.h"
 #include "platform/texts.h"
 #include "shell/dialog.h"
 
@@ -149,7 +150,17 @@ void records() {
     // Any key, whole, so no scan code reaches the name entry.
     anykey();
 
-    if (tabl[RECORDS - 1].x < schet) {
+    if (assist_mode) {
+        // The computer's help is no player's record: the table stays as it is.
+        cleardevice();
+        ramka();
+        setcolor(14);
+        // Each line in the middle of the frame.
+        const auto centred = [](Text t, int y) { outtextxy(370 - 4 * static_cast<int>(std::strlen(tr(t))), y, tr(t)); };
+        centred(Text::assisted_game, 175);
+        centred(Text::assisted_no_record, 185);
+        anykey();
+    } else if (tabl[RECORDS - 1].x < schet) {
         cleardevice();
         ramka();
         setcolor(14);

@@ -8,8 +8,9 @@
 
 namespace backend {
 
-// Reads the command line. May print and end the process (--help, a bad
-// argument). The scripted backend ignores it.
+// Reads the command line (the desktop's over its settings file). May print
+// and end the process (--help, a bad argument). The scripted backend
+// ignores it.
 void configure(int argc, char** argv);
 
 // Opens the display, and sound where it can. Idempotent. On failure returns
@@ -48,6 +49,14 @@ void wait_for_files();
 // False when it could not be (the change is still seen while the program
 // runs).
 bool files_changed(const std::string& path);
+
+// The window's title, UTF-8: a numbered game is named there. Before the
+// window opens it is the title it opens with.
+void set_title(const std::string& utf8);
+
+// A numbered game has ended: its text to share, UTF-8, each line ended by
+// '\n'. The desktop prints it on standard output.
+void share(const std::string& utf8);
 
 [[noreturn]] void quit(int status);
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace cp866 {
 
@@ -19,7 +20,8 @@ struct Utf8 {
 
 // The upper half of the code page, 0x80 to 0xFF, as code points: Cyrillic,
 // the box-drawing set, and the Ukrainian and Belarusian letters with a few
-// signs at the end. The font draws all of them.
+// signs at the end. The font draws all of them (tools/fontgen.cpp the last
+// letters, which console-data's font lacks).
 // clang-format off
 inline constexpr std::array<char16_t, 128> UPPER = {{
     0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
@@ -97,6 +99,99 @@ constexpr long next_utf8(const char*& p, const char* end) {
         u = (u << 6) | (static_cast<unsigned char>(*p++) & 0x3Fu);
     }
     return static_cast<long>(u);
+}
+
+// ---- the nearest letter the code page has -------------------------------------
+
+// Latin letters with marks as their base letters, one a code point ('.'
+// none), from U+00C0 and from U+1E00: Unicode's decompositions, and for a
+// letter that has none its name ("L WITH STROKE" l, "DOTLESS I" i).
+// clang-format off
+inline constexpr std::string_view LATIN_C0 =
+    "AAAAAA.CEEEEIIII"  // 00C0 ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏ
+    "DNOOOOO.OUUUUY.."  // 00D0 ÐÑÒÓÔÕÖ×ØÙÚÛÜÝÞß
+    "aaaaaa.ceeeeiiii"  // 00E0 àáâãäåæçèéêëìíîï
+    "dnooooo.ouuuuy.y"  // 00F0 ðñòóôõö÷øùúûüýþÿ
+    "AaAaAaCcCcCcCcDd"  // 0100 ĀāĂăĄąĆćĈĉĊċČčĎď
+    "DdEeEeEeEeEeGgGg"  // 0110 ĐđĒēĔĕĖėĘęĚěĜĝĞğ
+    "GgGgHhHhIiIiIiIi"  // 0120 ĠġĢģĤĥĦħĨĩĪīĬĭĮį
+    "Ii..JjKk.LlLlLlL"  // 0130 İıĲĳĴĵĶķĸĹĺĻļĽľĿ
+    "lLlNnNnNn.NnOoOo"  // 0140 ŀŁłŃńŅņŇňŉŊŋŌōŎŏ
+    "Oo..RrRrRrSsSsSs"  // 0150 ŐőŒœŔŕŖŗŘřŚśŜŝŞş
+    "SsTtTtTtUuUuUuUu"  // 0160 ŠšŢţŤťŦŧŨũŪūŬŭŮů
+    "UuUuWwYyYZzZzZzs"  // 0170 ŰűŲųŴŵŶŷŸŹźŻżŽžſ
+    "bBBb...Cc.DDd..."  // 0180 ƀƁƂƃƄƅƆƇƈƉƊƋƌƍƎƏ
+    ".FfG...IKkl..NnO"  // 0190 ƐƑƒƓƔƕƖƗƘƙƚƛƜƝƞƟ
+    "Oo..Pp.....tTtTU"  // 01A0 ƠơƢƣƤƥƦƧƨƩƪƫƬƭƮƯ
+    "u.VYyZz........."  // 01B0 ưƱƲƳƴƵƶƷƸƹƺƻƼƽƾƿ
+    ".............AaI"  // 01C0 ǀǁǂǃǄǅǆǇǈǉǊǋǌǍǎǏ
+    "iOoUuUuUuUuUu.Aa"  // 01D0 ǐǑǒǓǔǕǖǗǘǙǚǛǜǝǞǟ
+    "Aa..GgGgKkOoOo.."  // 01E0 ǠǡǢǣǤǥǦǧǨǩǪǫǬǭǮǯ
+    "j...Gg..NnAa..Oo"  // 01F0 ǰǱǲǳǴǵǶǷǸǹǺǻǼǽǾǿ
+    "AaAaEeEeIiIiOoOo"  // 0200 ȀȁȂȃȄȅȆȇȈȉȊȋȌȍȎȏ
+    "RrRrUuUuSsTt..Hh"  // 0210 ȐȑȒȓȔȕȖȗȘșȚțȜȝȞȟ
+    "Nd..ZzAaEeOoOoOo"  // 0220 ȠȡȢȣȤȥȦȧȨȩȪȫȬȭȮȯ
+    "OoYylntj..ACcLTs"  // 0230 ȰȱȲȳȴȵȶȷȸȹȺȻȼȽȾȿ
+    "z..B..EeJj.qRrYy";  // 0240 ɀɁɂɃɄɅɆɇɈɉɊɋɌɍɎɏ
+inline constexpr std::string_view LATIN_1E00 =
+    "AaBbBbBbCcDdDdDd"  // 1E00 ḀḁḂḃḄḅḆḇḈḉḊḋḌḍḎḏ
+    "DdDdEeEeEeEeEeFf"  // 1E10 ḐḑḒḓḔḕḖḗḘḙḚḛḜḝḞḟ
+    "GgHhHhHhHhHhIiIi"  // 1E20 ḠḡḢḣḤḥḦḧḨḩḪḫḬḭḮḯ
+    "KkKkKkLlLlLlLlMm"  // 1E30 ḰḱḲḳḴḵḶḷḸḹḺḻḼḽḾḿ
+    "MmMmNnNnNnNnOoOo"  // 1E40 ṀṁṂṃṄṅṆṇṈṉṊṋṌṍṎṏ
+    "OoOoPpPpRrRrRrRr"  // 1E50 ṐṑṒṓṔṕṖṗṘṙṚṛṜṝṞṟ
+    "SsSsSsSsSsTtTtTt"  // 1E60 ṠṡṢṣṤṥṦṧṨṩṪṫṬṭṮṯ
+    "TtUuUuUuUuUuVvVv"  // 1E70 ṰṱṲṳṴṵṶṷṸṹṺṻṼṽṾṿ
+    "WwWwWwWwWwXxXxYy"  // 1E80 ẀẁẂẃẄẅẆẇẈẉẊẋẌẍẎẏ
+    "ZzZzZzhtwyas...."  // 1E90 ẐẑẒẓẔẕẖẗẘẙẚẛẜẝẞẟ
+    "AaAaAaAaAaAaAaAa"  // 1EA0 ẠạẢảẤấẦầẨẩẪẫẬậẮắ
+    "AaAaAaAaEeEeEeEe"  // 1EB0 ẰằẲẳẴẵẶặẸẹẺẻẼẽẾế
+    "EeEeEeEeIiIiOoOo"  // 1EC0 ỀềỂểỄễỆệỈỉỊịỌọỎỏ
+    "OoOoOoOoOoOoOoOo"  // 1ED0 ỐốỒồỔổỖỗỘộỚớỜờỞở
+    "OoOoUuUuUuUuUuUu"  // 1EE0 ỠỡỢợỤụỦủỨứỪừỬửỮữ
+    "UuYyYyYyYy....Yy";  // 1EF0 ỰựỲỳỴỵỶỷỸỹỺỻỼỽỾỿ
+// clang-format on
+
+// Letters written as two (ß as "ss"), and the apostrophe's other forms,
+// which Ukrainian names hold.
+struct Spelt {
+    char16_t letter;
+    const char* as;
+};
+// clang-format off
+inline constexpr Spelt SPELT[] = {
+    {u'Æ', "AE"}, {u'æ', "ae"}, {u'Ǣ', "AE"}, {u'ǣ', "ae"}, {u'Ǽ', "AE"}, {u'ǽ', "ae"}, {u'Œ', "OE"}, {u'œ', "oe"},
+    {u'ß', "ss"}, {u'ẞ', "SS"}, {u'Ĳ', "IJ"}, {u'ĳ', "ij"}, {u'Þ', "Th"}, {u'þ', "th"}, {u'Ǆ', "DZ"}, {u'ǅ', "Dz"},
+    {u'ǆ', "dz"}, {u'Ǳ', "DZ"}, {u'ǲ', "Dz"}, {u'ǳ', "dz"}, {u'Ǉ', "LJ"}, {u'ǈ', "Lj"}, {u'ǉ', "lj"}, {u'Ǌ', "NJ"},
+    {u'ǋ', "Nj"}, {u'ǌ', "nj"}, {u'\u2019', "'"}, {u'\u02BC', "'"},
+};
+// clang-format on
+
+// Cyrillic letters beyond the code page, in pairs: each, then the letter
+// nearest it. Ukrainian and Belarusian і, and ј and ѕ, are the Latin
+// letters they look like, as DOS users typed them; the others their base
+// letter without the accent, descender, stroke, hook or tail.
+inline constexpr std::string_view CYRILLIC_NEAR =
+    "ІIіiЈJјjЅSѕsЀЕѐеЍИѝиЃГѓгЌКќкҐГґгҒГғгҔГҕгӶГӷгҖЖҗжӁЖӂж"
+    "ӜЖӝжҘЗҙзӞЗӟзӢИӣиӤИӥиҚКқкҜКҝкҞКҟкӃКӄкӅЛӆлԒЛԓлԠЛԡлԮЛ"
+    "ԯлӍМӎмҢНңнӇНӈнӉНӊнԢНԣнӦОӧоӨОөоӪОӫоҦПҧпԤПԥпҎРҏрҪСҫс"
+    "ҬТҭтҮУүуҰУұуӮУӯуӰУӱуӲУӳуҲХҳхӼХӽхӾХӿхҶЧҷчҸЧҹчӴЧӵчӸЫ"
+    "ӹыӬЭӭэӐАӑаӒАӓаӖЕӗе";
+
+// A code point as code page 866: its own byte where the page has one, else
+// the nearest letters it has ("ë" e, "і" i, "ß" ss), else nothing.
+inline std::string nearest(unsigned u) {
+    if (const int c = from_unicode(u); c >= 0) return std::string(1, static_cast<char>(c));
+    for (const auto& [table, first] : {std::pair{LATIN_C0, 0xC0u}, std::pair{LATIN_1E00, 0x1E00u}})
+        if (u >= first && u - first < table.size() && table[u - first] != '.') return std::string(1, table[u - first]);
+    for (const Spelt& s : SPELT)
+        if (s.letter == u) return s.as;
+    for (const char *p = CYRILLIC_NEAR.data(), *end = p + CYRILLIC_NEAR.size(); p < end;) {
+        const long letter = next_utf8(p, end), base = next_utf8(p, end);
+        if (letter == static_cast<long>(u))
+            return std::string(1, static_cast<char>(from_unicode(static_cast<unsigned>(base))));
+    }
+    return {};
 }
 
 template <std::size_t N>

@@ -1,16 +1,25 @@
 #include "platform/dosfiles.h"
 
-#include <chrono>
 #include <system_error>
-#include <thread>
 
 #include "platform/backend.h"
 #include "platform/os/os.h"
 
 namespace fs = std::filesystem;
 
+std::string portable_folder(const std::string& program) {
+    std::error_code ec;
+    return !program.empty() && fs::is_regular_file(fs_path(program) / SETTINGS_FILE, ec) ? program : std::string();
+}
+
+std::string portable_folder() {
+    static const std::string folder = portable_folder(program_folder());
+    return folder;
+}
+
 std::string drive_a_folder() {
     if (std::string d = os::env("RAZGADKA_DRIVE_A"); !d.empty()) return d;
+    if (std::string d = portable_folder(); !d.empty()) return d;
     if (std::string d = os::user_data_folder(); !d.empty()) return d;
     return "razgadka";
 }
@@ -92,15 +101,22 @@ bool create_file(const std::string& path, std::string_view data) {
 
 // Long enough for a game that holds the lock to read and replace a file on
 // a slow disk; short enough that a game hung with it is soon told.
-constexpr auto LOCK_WAIT = std::chrono::seconds(3);
+constexpr std::uint64_t LOCK_WAIT_MS = 3000;
+constexpr int LOCK_RETRY_MS = 10;
 
-FileLock::FileLock(const std::string& path) : lock_(fs_path(path + ".lock")) {
-    const auto give_up = std::chrono::steady_clock::now() + LOCK_WAIT;
+FileLock::FileLock(const std::string& path) {
+    // Beside the file that is replaced, where the games sharing it through
+    // links all look for it.
+    const fs::path file = os::replaced_file(fs_path(path));
+    lock_ = file;
+    lock_ += ".lock";
+    const std::uint64_t give_up = backend::ticks() + LOCK_WAIT_MS;
     for (;;) {
         bool busy = false;
-        handle_ = os::lock_file(lock_, busy);
-        if (handle_ >= 0 || !busy || std::chrono::steady_clock::now() >= give_up) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        handle_ = os::lock_file(file, lock_, busy);
+        if (handle_ >= 0 || !busy || backend::ticks() >= give_up) return;
+        // The backend's sleep: the window is served meanwhile.
+        backend::sleep(LOCK_RETRY_MS);
     }
 }
 

@@ -21,7 +21,18 @@ std::string path_string(const std::filesystem::path& path);
 // (per system)
 std::string program_folder();
 
+// The settings file's name. One beside the program makes the game portable,
+// carried on a stick or unpacked from the zip: the program's folder is then
+// its drive-A folder, and that file its settings.
+inline constexpr const char* SETTINGS_FILE = "razgadka.ini";
+// `program` when a settings file lies in it; else empty.
+std::string portable_folder(const std::string& program);
+// The same for the running program's folder, looked at once, at the first
+// call: the game's files stay where they were for the whole run.
+std::string portable_folder();
+
 // "a:\name" names a file in the drive-A folder: $RAZGADKA_DRIVE_A, or else
+// the program's folder when the game is portable, or else
 // ${XDG_DATA_HOME:-$HOME/.local/share}/razgadka (%APPDATA%\razgadka on
 // Windows, ~/Library/Application Support/razgadka on macOS), or ./razgadka
 // when none of those is set. Any other path is kept.
@@ -64,11 +75,11 @@ int dos_getc(std::FILE* f);
 // file is created under a name no one can guess, and never through a link
 // that is already there. A file that may not be written is refused, as
 // opening it for writing would be; a link is followed, and the file keeps
-// its permissions. A link that lies in a folder every user may write to
-// (sticky, as /tmp) is followed only when the player, root or the folder's
-// owner made it, as Linux's protected_symlinks does: another user could
-// have planted it there to have the player's game write over a file of the
-// player's.
+// its permissions; a link to nothing yet gets the file where it points. A
+// link that lies in a folder every user may write to (sticky, as /tmp) is
+// followed only when the player, root or the folder's owner made it, as
+// Linux's protected_symlinks does: another user could have planted it there
+// to have the player's game write over a file of the player's.
 bool replace_file(const std::string& path, std::string_view data);
 
 // The same, for a file that is not there yet: `data` goes to `path` only
@@ -79,9 +90,13 @@ bool create_file(const std::string& path, std::string_view data);
 // The lock that the games sharing a file hold from reading it, to change
 // it, until it is replaced: no two games change the file at once, so
 // neither writes over what the other entered. Held for as long as it lives,
-// by a lock file beside the file (its name and ".lock"), which goes when
-// it is let go. Waits a few seconds for another game that holds it; one
-// that does not let go by then keeps it, and this one is not held.
+// by a lock file beside the file that is replaced (the end of its links,
+// as replace_file follows them; its name and ".lock"), which everyone who
+// may write the file may take, and which goes when it is let go. A lock
+// file whose holder is gone is taken over. Waits 3 s, through the backend's
+// sleep, for another game that holds it (or for one this game may not
+// open); one that does not let go by then keeps it, and this one is not
+// held.
 class FileLock {
 public:
     explicit FileLock(const std::string& path);

@@ -1,5 +1,6 @@
 #include "platform/keys.h"
 
+#include <string>
 #include <utility>
 
 #include "platform/cp866.h"
@@ -143,12 +144,12 @@ bool Keyboard::down(int usage, Mods mods, bool repeat) {
 void Keyboard::text(std::string_view utf8) {
     if (std::exchange(drop_text_, false)) return;
     int kp = std::exchange(last_keypad_, -1);
-    const char* p = utf8.data();
-    const char* const end = p + utf8.size();
-    while (p < end) {
-        const long u = cp866::next_utf8(p, end);
-        if (u < 0) continue;
-        const int c = cp866::from_unicode(static_cast<unsigned>(u));
+    // A letter the code page lacks comes as the nearest it has.
+    std::string typed;
+    for (const char *p = utf8.data(), *end = p + utf8.size(); p < end;)
+        if (const long u = cp866::next_utf8(p, end); u >= 0) typed += cp866::nearest(static_cast<unsigned>(u));
+    for (const char byte : typed) {
+        const int c = static_cast<unsigned char>(byte);
         if (c < 0x20 || c == 0x7F) continue;
         if (kp >= 0) {
             const Keypad& k = KEYPAD[static_cast<std::size_t>(kp - KP_1)];

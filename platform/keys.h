@@ -73,8 +73,9 @@ public:
     // A key went down. True when it was Alt+Enter, which is no key but the
     // window's full-screen switch.
     bool down(int usage, Mods mods, bool repeat);
-    // Text typed, as UTF-8. What code page 866 lacks, and control
-    // characters, are dropped.
+    // Text typed, as UTF-8. A letter code page 866 lacks comes as the
+    // nearest it has ("ë" as e, Ukrainian "і" as the Latin i); what has no
+    // near letter, and control characters, are dropped.
     void text(std::string_view utf8);
     // A key that came another way.
     void push(std::uint16_t key);

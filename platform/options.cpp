@@ -2,11 +2,14 @@
 
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "platform/config.h"
 #include "platform/cp866.h"
+#include "platform/dosfiles.h"
 #include "platform/graphics.h"
 #include "platform/present.h"
 #include "platform/texts.h"
@@ -53,6 +56,20 @@ bool set_lang(Settings& s, std::string_view v, std::string& error) {
     return true;
 }
 
+// A whole number, digits only: no sign, blank or exponent.
+bool set_game(Settings& s, std::string_view v, std::string& error) {
+    std::uint32_t n = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (v.empty() || v[0] < '0' || v[0] > '9' || ec != std::errc{} || end != v.data() + v.size() || n < 1 ||
+        n > GAME_MAX) {
+        error = said(Text::bad_game, v);
+        return false;
+    }
+    s.game = n;
+    s.daily = false;  // the last of the two holds
+    return true;
+}
+
 constexpr std::array OPTIONS{
     Option{"--scale", Text::missing_number, set_scale},
     Option{"--fullscreen", std::nullopt,
@@ -61,6 +78,13 @@ constexpr std::array OPTIONS{
     Option{"--square-pixels", std::nullopt,
            [](Settings& s, std::string_view, std::string&) { return s.square_pixels = true; }},
     Option{"--lang", Text::missing_lang, set_lang},
+    Option{"--game", Text::missing_number, set_game},
+    Option{"--daily", std::nullopt,
+           [](Settings& s, std::string_view, std::string&) {
+               s.game = 0;
+               return s.daily = true;
+           }},
+    Option{"--assist", std::nullopt, [](Settings& s, std::string_view, std::string&) { return s.assist = true; }},
 };
 
 Result refused(std::string error) { return {Outcome::refused, std::move(error)}; }
@@ -79,6 +103,14 @@ std::string unescaped(std::string_view s) {
         }
     }
     return out;
+}
+
+// An address is typed by hand, and shared, more than a command line is:
+// there ?lang=EN is English.
+std::string value_in(const Option& o, std::string value) {
+    if (o.name == "--lang")
+        for (char& c : value) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return value;
 }
 
 }  // namespace
@@ -125,28 +157,57 @@ Settings from_query(std::string_view query) {
         for (const Option& o : OPTIONS) {
             if (name != o.name) continue;
             std::string error;
+            const std::string value =
+                eq == std::string_view::npos ? std::string{} : value_in(o, unescaped(word.substr(eq + 1)));
             if (!o.takes_value())
                 o.set(settings, {}, error);
-            else if (eq != std::string_view::npos)
-                o.set(settings, unescaped(word.substr(eq + 1)), error);  // a bad value changes nothing
+            else if (eq != std::string_view::npos && o.set(settings, value, error))
+                continue;
+            else if (o.name == "--game")  // a game asked for and not played is told
+                settings.refused_game = value;
+            // Any other bad value changes nothing.
         }
     }
     return settings;
 }
 
+std::uint32_t game_of_day(std::int64_t utc_seconds) {
+    using namespace std::chrono;
+    const year_month_day date{floor<days>(sys_seconds{seconds{utc_seconds}})};
+    const int y = static_cast<int>(date.year());
+    if (y < 1 || y > 9999) return 0;  // no game has that number
+    return static_cast<std::uint32_t>(y * 10000 + static_cast<int>(static_cast<unsigned>(date.month())) * 100 +
+                                      static_cast<int>(static_cast<unsigned>(date.day())));
+}
+
+std::string address_note(const Settings& settings) {
+    if (!settings.refused_game || settings.game != 0 || settings.daily) return {};
+    return said(Text::game_refused_page, *settings.refused_game);
+}
+
 std::string usage() { return tr(Text::usage); }
 
-std::string help() { return usage() + said(Text::help, cp866::to_utf8(tr(Text::hint_press_enter))); }
+std::string help() {
+    const std::string file = config::file_path();
+    return usage() + said(Text::help, cp866::to_utf8(tr(Text::hint_press_enter))) +
+           said(Text::help_settings, file.empty() ? SETTINGS_FILE : file);
+}
 
-void apply(const Settings& settings, Lang system) {
+void apply(const Settings& settings, Lang system, std::int64_t utc_seconds) {
     language = lang_chosen(settings.lang, system);
     ball_numbers = settings.numbers;
     ega::set_aspect(settings.square_pixels ? present::Aspect::square : present::Aspect::monitor);
+    numbered_game = settings.daily ? game_of_day(utc_seconds) : settings.game;
+    assist_mode = settings.assist;
 }
 
-Settings from_command_line(int argc, char** argv, Lang system) {
+void apply(const Settings& settings, Lang system) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    apply(settings, system, std::chrono::duration_cast<std::chrono::seconds>(now).count());
+}
+
+Settings from_command_line(int argc, char** argv, Lang system, Settings settings) {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
-    Settings settings;
     const Result r = parse(args, settings);
     apply(settings, system);
     switch (r.outcome) {

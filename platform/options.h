@@ -3,6 +3,7 @@
 // ("?numbers" is --numbers).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +14,11 @@
 // --numbers: each colour ball carries its colour number. The game's own
 // drawing reads it.
 inline bool ball_numbers = false;
+// --game N, --daily: every new game is numbered game N, whose secret comes
+// from N and the difficulty (0: a fresh secret each time, as always).
+inline std::uint32_t numbered_game = 0;
+// --assist: "?" and "!" help on the board, and no win enters the records.
+inline bool assist_mode = false;
 
 namespace options {
 
@@ -22,7 +28,20 @@ struct Settings {
     bool numbers = false;     // --numbers
     bool square_pixels = false;  // --square-pixels: not the 4:3 picture
     std::optional<Lang> lang;  // --lang ru|en; nothing: the system's
+    std::uint32_t game = 0;    // --game N; 0: none
+    bool daily = false;        // --daily: the game of today's date
+    bool assist = false;       // --assist
+    // The page's address asked for a game that cannot be: what it gave.
+    // The page plays the plain game and says why (address_note).
+    std::optional<std::string> refused_game;
 };
+
+// The numbers of the numbered games.
+inline constexpr std::uint32_t GAME_MAX = 99999999;
+
+// The game of the day that `utc_seconds` (since 1970, UTC) falls on: its
+// date as YYYYMMDD, so 3 January 2027 is game 20270103.
+std::uint32_t game_of_day(std::int64_t utc_seconds);
 
 enum class Outcome { play, help, version, refused };
 
@@ -45,14 +64,22 @@ std::string usage();
 // What --help prints.
 std::string help();
 
+// What the page says beside the picture about its address, UTF-8 in the
+// language in force: why the game it asked for is not played. Empty when
+// all of it was taken.
+std::string address_note(const Settings& settings);
+
 // Puts what the settings ask for into force for the whole game: the
-// language asked for, or else `system`; the balls' numbers; the aspect.
+// language asked for, or else `system`; the balls' numbers; the aspect;
+// the numbered game, today's by the clock `utc_seconds`; assisted play.
+void apply(const Settings& settings, Lang system, std::int64_t utc_seconds);
+// The same by the system's clock.
 void apply(const Settings& settings, Lang system);
 
-// The desktop's command line: --help and --version print and end the
-// program with 0; a bad argument prints why and the usage on stderr and
-// ends it with 2. What it asks for is applied first, so --help speaks the
-// language asked for too.
-Settings from_command_line(int argc, char** argv, Lang system);
+// The desktop's command line, over `settings` (the settings file's): --help
+// and --version print and end the program with 0; a bad argument prints why
+// and the usage on stderr and ends it with 2. What it asks for is applied
+// first, so --help speaks the language asked for too.
+Settings from_command_line(int argc, char** argv, Lang system, Settings settings = {});
 
 }  // namespace options

@@ -32,8 +32,15 @@ constexpr const char* HELP =
     "                   with circles round in pixels: 27 % flatter than the 4:3\n"
     "                   picture of the EGA monitor, which is the default\n"
     "  --lang ru|en     Russian or English texts (default: the system's\n"
-    "                   language; Russian when it is Russian or not set, else\n"
-    "                   English)\n"
+    "                   language; Russian when it is Russian, Belarusian,\n"
+    "                   Kazakh or Kyrgyz, C, POSIX or not set, else English)\n"
+    "  --game N         numbered game N, 1 to 99999999: its secret comes from N\n"
+    "                   and the difficulty, the same everywhere, to replay or to\n"
+    "                   give to a friend; its end prints a text to share\n"
+    "  --daily          the game of the day: N is today's date in UTC, YYYYMMDD\n"
+    "  --assist         in a game \"?\" tells how many secrets agree with the rows\n"
+    "                   so far, \"!\" fills the row with the computer's guess; no\n"
+    "                   win enters the records\n"
     "  --help           display this help and exit\n"
     "  --version        output version information and exit\n"
     "\n"
@@ -41,6 +48,18 @@ constexpr const char* HELP =
     "the row or the hint \"%s\" does what its key does; a right\n"
     "click (a long press) opens the game menu; on the records, help and message\n"
     "screens a click goes on. Names are typed.\n";
+
+constexpr const char* USAGE =
+    "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--square-pixels]\n"
+    "       [--lang ru|en] [--game N | --daily] [--assist] [--help] [--version]\n";
+
+// What --help says of the settings file; %s is its path.
+constexpr const char* HELP_SETTINGS =
+    "\n"
+    "Settings: the file %s\n"
+    "(RAZGADKA_CONFIG names another) keeps the language, the picture, the scale,\n"
+    "full screen and the numbers. The first start writes it, each setting\n"
+    "explained; an option given here wins over it for that run.\n";
 
 // clang-format off
 constexpr Entry TABLE[] = {
@@ -50,8 +69,8 @@ constexpr Entry TABLE[] = {
     {Text::menu_load_selected, " *  Загрузить игру "_cp, " *  Load game      "_cp},
     {Text::menu_delete, "    Удалить игру   "_cp, "    Delete game    "_cp},
     {Text::menu_delete_selected, " *  Удалить игру   "_cp, " *  Delete game    "_cp},
-    {Text::menu_records, "    Рекорды        "_cp, "    Records        "_cp},
-    {Text::menu_records_selected, " *  Рекорды        "_cp, " *  Records        "_cp},
+    {Text::menu_records, "    Рекорды        "_cp, "    High scores    "_cp},
+    {Text::menu_records_selected, " *  Рекорды        "_cp, " *  High scores    "_cp},
     {Text::menu_help, "    Справка         "_cp, "    Help            "_cp},
     {Text::menu_help_low, "    Справка          "_cp, "    Help             "_cp},
     {Text::menu_help_selected, " *  Справка          "_cp, " *  Help             "_cp},
@@ -79,24 +98,34 @@ constexpr Entry TABLE[] = {
     {Text::hint_won, "Вы выиграли!!!"_cp, "You won!!!"_cp},
     {Text::hint_lost, "Вы проиграли :) !!!"_cp, "You lost :) !!!"_cp},
     {Text::secret_was, "А загадано было:"_cp, "The secret was:"_cp},
+    {Text::hint_left, "Осталось: %u"_cp, "Left: %u"_cp},
 
     {Text::cell_game, "Игра"_cp, "Game"_cp},
     {Text::cell_sound, "Звук"_cp, "Sound"_cp},
     {Text::cell_back, "Вернуться"_cp, "Back"_cp},
     {Text::cell_give_up, "Сдаюсь"_cp, "Give up"_cp},
     {Text::cell_save, "Сохранить"_cp, "Save"_cp},
-    {Text::cell_on, "Включить"_cp, "On"_cp},
-    {Text::cell_off, "Выключить"_cp, "Off"_cp},
+    {Text::cell_on, "Включить"_cp, "Sound on"_cp},
+    {Text::cell_off, "Выключить"_cp, "Sound off"_cp},
     {Text::cell_empty, "         ", "         "},  // nine blanks: no mark
 
-    {Text::best_scores, "Лучшие достижения:"_cp, "   Best scores:"_cp},
-    {Text::no_records, "Рекорды пока отсутствуют"_cp, "No records yet"_cp},
-    {Text::unreadable_records, "Рекорды не читаются!"_cp, "Records cannot be read!"_cp},
+    {Text::best_scores, "Лучшие достижения:"_cp, "   High scores:"_cp},
+    {Text::no_records, "Рекорды пока отсутствуют"_cp, "No high scores yet"_cp},
+    {Text::unreadable_records, "Рекорды не читаются!"_cp, "Cannot read high scores!"_cp},
     {Text::you_scored, "Вы набрали: "_cp, "You scored: "_cp},
     {Text::of_900_points, " из 900 очков."_cp, " of 900 points"_cp},
     {Text::enter_your_name, "Введите ваше имя:"_cp, " Enter your name:"_cp},
+    {Text::assisted_game, "С подсказками"_cp, "Assisted game:"_cp},
+    {Text::assisted_no_record, "рекорд не пишется"_cp, "no record kept"_cp},
 
     {Text::window_title, "razgadka", "razgadka"},
+    {Text::window_title_game, "razgadka — игра №%u", "razgadka — game %u"},
+    {Text::share_head, "razgadka %u · %d %s · %s/15", "razgadka %u · %d %s · %s/15"},
+    {Text::share_balls_few, "шара", "balls"},
+    {Text::share_balls_many, "шаров", "balls"},
+    {Text::share_assisted, " · с подсказками", " · assisted"},
+    {Text::game_refused_page, "Номер игры — целое число от 1 до 99999999, а не «%s»: это обычная игра.",
+     "A game number is a whole number from 1 to 99999999, not '%s': this is a plain game."},
     {Text::game_over_page, "Игра окончена. Обновите страницу, чтобы начать заново.",
      "Game over. Reload the page to play again."},
     {Text::other_tab, "Игра уже открыта в другой вкладке: она начнётся здесь, когда ту закроют.",
@@ -104,17 +133,19 @@ constexpr Entry TABLE[] = {
     {Text::graphics_error, "Graphics error: %s", "Graphics error: %s"},
     {Text::press_any_key, "Press any key to halt:", "Press any key to halt:"},
     {Text::display_lost, "the connection to the display was lost", "the connection to the display was lost"},
-    {Text::scale_reduced, "--scale %d does not fit the screen's usable %dx%d: the window opens at --scale %d",
-     "--scale %d does not fit the screen's usable %dx%d: the window opens at --scale %d"},
-    {Text::usage, "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--square-pixels] [--lang ru|en] [--help] [--version]\n",
-     "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--square-pixels] [--lang ru|en] [--help] [--version]\n"},
+    {Text::scale_reduced, "scale %d does not fit the screen's usable %dx%d: the window opens at scale %d",
+     "scale %d does not fit the screen's usable %dx%d: the window opens at scale %d"},
+    {Text::usage, USAGE, USAGE},
     {Text::help, HELP, HELP},
+    {Text::help_settings, HELP_SETTINGS, HELP_SETTINGS},
     {Text::unrecognised_argument, "unrecognised argument '%s'", "unrecognised argument '%s'"},
     {Text::missing_number, "missing number after '%s'", "missing number after '%s'"},
     {Text::missing_lang, "missing language after '%s'", "missing language after '%s'"},
     {Text::bad_scale, "the scale must be a whole number from 1 to 8, not '%s'",
      "the scale must be a whole number from 1 to 8, not '%s'"},
     {Text::bad_lang, "the language must be ru or en, not '%s'", "the language must be ru or en, not '%s'"},
+    {Text::bad_game, "the game must be a whole number from 1 to 99999999, not '%s'",
+     "the game must be a whole number from 1 to 99999999, not '%s'"},
 };
 // clang-format on
 
@@ -141,11 +172,24 @@ bool same_letters(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The languages whose speakers get Russian or English, by their codes and
+// by the names Windows gives its locales ("Russian_Russia.1251").
+// Belarusian, Kazakh and Kyrgyz: most of their speakers read Russian
+// besides their own. Ukrainian gets English, as any other.
+struct Reader {
+    std::string_view code, name;
+    Lang lang;
+};
+constexpr Reader READERS[] = {
+    {"ru", "russian", Lang::ru}, {"be", "belarusian", Lang::ru}, {"kk", "kazakh", Lang::ru},
+    {"ky", "kyrgyz", Lang::ru},  {"en", "english", Lang::en},
+};
+
 // The language a tag names, when it is one the game speaks.
 std::optional<Lang> spoken(std::string_view tag) {
     const std::string_view l = language_part(tag);
-    if (same_letters(l, "ru")) return Lang::ru;
-    if (same_letters(l, "en")) return Lang::en;
+    for (const Reader& r : READERS)
+        if (same_letters(l, r.code) || same_letters(l, r.name)) return r.lang;
     return std::nullopt;
 }
 

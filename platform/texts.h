@@ -53,6 +53,7 @@ enum class Text {
     hint_won,
     hint_lost,
     secret_was,
+    hint_left,  // "?" with --assist: "Осталось: %u"
     // The in-game menu's cells.
     cell_game,
     cell_sound,
@@ -69,21 +70,34 @@ enum class Text {
     you_scored,
     of_900_points,
     enter_your_name,
+    assisted_game,       // with --assist, in place of the name entry: why
+    assisted_no_record,  // the win is not in the records, on two lines
     // ---- the page and the terminal (UTF-8) ----
     window_title,
+    window_title_game,  // "razgadka — игра №%u"
+    // What a numbered game's end prints to share: "razgadka %u · %d %s ·
+    // %s/15", the balls' word after 2 to 4 and after 5 or more, and what
+    // follows when the computer helped.
+    share_head,
+    share_balls_few,
+    share_balls_many,
+    share_assisted,
+    game_refused_page,  // "... '%s' ...": the page's address asked for no game there is
     game_over_page,
     other_tab,
     graphics_error,  // "Graphics error: %s"
     press_any_key,
     display_lost,
-    scale_reduced,  // "--scale %d ... %dx%d ... --scale %d"
+    scale_reduced,  // "scale %d ... %dx%d ... scale %d"
     usage,
     help,
+    help_settings,          // "... %s ...", the settings file
     unrecognised_argument,  // "... '%s'"
     missing_number,         // "... '%s'"
     missing_lang,           // "... '%s'"
     bad_scale,              // "... '%s'"
     bad_lang,               // "... '%s'"
+    bad_game,               // "... '%s'"
     count_
 };
 
@@ -101,15 +115,17 @@ std::optional<Lang> lang_named(std::string_view name);
 
 // A list of the user's languages, best first, as the browser and Windows
 // give them ("de-DE", "ru"): the first Russian or English one decides, and a
-// list of other languages only is English. An empty list (nothing said) is
-// Russian, as the game always was.
+// list of other languages only is English. Belarusian, Kazakh and Kyrgyz
+// count as Russian. An empty list (nothing said) is Russian, as the game
+// always was.
 Lang from_preferences(std::span<const std::string> tags);
 
 // The POSIX locale, read through `env`: LC_ALL, LC_MESSAGES, LANG, the
 // first set decides; none, C or POSIX is Russian. Otherwise LANGUAGE, a
 // colon-separated list of preferences, is asked first, as gettext does:
-// its first Russian or English entry decides. Else the locale's language:
-// Russian is Russian, any other English.
+// its first Russian or English entry decides. Else the locale's language,
+// by its code or by its Windows name ("Russian_Russia.1251"): Russian (and
+// Belarusian, Kazakh, Kyrgyz) is Russian, any other English.
 Lang from_environment(const std::function<const char*(const char* name)>& env);
 
 // The language asked for, or else the system's.

@@ -11,16 +11,18 @@ set -eu
 
 HERE=$(cd "$(dirname "$0")/.." && pwd)
 CMAKE_MIN=3.22  # cmake_minimum_required in CMakeLists.txt
+SDL2_MIN=2.26   # RAZGADKA_SDL2_MIN in cmake/sdl2.cmake: SDL_GetWindowSizeInPixels
 
 # ---- the groups -------------------------------------------------------------
 # Each need is
 #   need KIND 'WHAT TO LOOK FOR' 'DEBIAN PACKAGES' 'WHAT IT IS'
 # KIND: cmd (any of these commands on PATH), lib (this pkg-config module, or
 # else this CMake package, or PACKAGE/PART for a part its module finds, as
-# X11/Xi for X11_Xi_FOUND), file (any of these files), cmake (CMake new
-# enough), fuzzer (clang's libFuzzer and sanitizer runtimes), deb (the
-# Debian package itself). `wish` in place of `need`: installed where apt is,
-# not asked for elsewhere (the build goes on without it).
+# X11/Xi for X11_Xi_FOUND; either with >=VERSION, the oldest that will do),
+# file (any of these files), cmake (CMake new enough), fuzzer (clang's
+# libFuzzer and sanitizer runtimes), deb (the Debian package itself).
+# `wish` in place of `need`: installed where apt is, not asked for elsewhere
+# (the build goes on without it).
 
 # Building and running the game. libpng draws the icons at build time;
 # libX11 tells the window's real size under X, and with libXi quiets a flood
@@ -31,7 +33,8 @@ group_run() {
     need cmd make make "make"
     need cmake "" cmake "CMake $CMAKE_MIN or newer (cmake on PATH)"
     wish cmd pkg-config pkg-config "pkg-config"
-    need lib "sdl2 SDL2" libsdl2-dev "SDL2's development files (pkg-config sdl2, or CMake's SDL2 package)"
+    need lib "sdl2>=$SDL2_MIN SDL2>=$SDL2_MIN" libsdl2-dev \
+        "SDL2 $SDL2_MIN or newer, its development files (pkg-config sdl2, or CMake's SDL2 package)"
     need lib "zlib ZLIB" zlib1g-dev "zlib's development files (pkg-config zlib, or CMake's ZLIB)"
     need lib "libpng PNG" libpng-dev "libpng's development files (pkg-config libpng, or CMake's PNG)"
     wish lib "x11 X11" libx11-dev "libX11's development files (pkg-config x11)"
@@ -52,7 +55,7 @@ group_test() {
     need cmd xprop x11-utils "xprop"
     need cmd xset x11-xserver-utils "xset"
     need cmd setxkbmap x11-xkb-utils "setxkbmap"
-    need cmd convert imagemagick "ImageMagick (convert)"
+    need cmd convert-im6.q16 imagemagick "ImageMagick (convert-im6.q16, the command the tests call)"
     need cmd python3 python3 "Python 3 (python3)"
     need cmd openbox openbox "openbox"
     need cmd wmctrl wmctrl "wmctrl (a window maximised)"
@@ -75,13 +78,15 @@ group_fuzz() {
     need cmd clang++ clang "clang (clang++ on PATH)"
     need fuzzer "" @clang-runtime "clang's libFuzzer, AddressSanitizer and UBSan runtimes (clang++ -fsanitize=fuzzer,address,undefined)"
 }
-# The Windows cross build: mingw-w64 (POSIX threads), wine to run the game in
-# the tests, dpkg-source to unpack SDL2's source package that apt fetches,
-# and the locales' sources, from which the test makes wine a Russian Windows.
+# The Windows cross build: mingw-w64 (POSIX threads), NSIS for the
+# installer, wine to run the game in the tests, dpkg-source to unpack SDL2's
+# source package that apt fetches, and the locales' sources, from which the
+# test makes wine a Russian Windows.
 group_windows() {
     need cmd x86_64-w64-mingw32-gcc-posix gcc-mingw-w64-x86-64-posix "mingw-w64's C compiler (x86_64-w64-mingw32-gcc-posix)"
     need cmd x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix "mingw-w64's C++ compiler (x86_64-w64-mingw32-g++-posix)"
     wish cmd x86_64-w64-mingw32-widl mingw-w64-tools "mingw-w64's tools"
+    need cmd makensis nsis "NSIS (makensis), which makes the installer"
     need cmd wine "wine wine64" "wine (64-bit)"
     wish cmd dpkg-source dpkg-dev "dpkg-source"
     need file /usr/share/i18n/locales/ru_RU locales "the glibc locale sources (/usr/share/i18n/locales/ru_RU, for localedef)"
@@ -128,7 +133,8 @@ look() {
     lib)
         # shellcheck disable=SC2086  # the module and the CMake package
         set -- $what
-        command -v pkg-config >/dev/null 2>&1 && pkg-config --exists "$1" && return 0
+        case $1 in *">="*) module="${1%%>=*} >= ${1#*>=}" ;; *) module=$1 ;; esac
+        command -v pkg-config >/dev/null 2>&1 && pkg-config --exists "$module" && return 0
         PENDING="$PENDING$GROUP|$how|$debs|$text|$2
 "
         return 0 ;;
@@ -172,9 +178,14 @@ if(CMAKE_CXX_COMPILER)
   enable_language(CXX)
 endif()
 foreach(p IN LISTS PACKAGES)
-  string(REGEX REPLACE "/.*" "" package ${p})
-  find_package(${package} QUIET)
-  string(REPLACE "/" "_" found ${p})
+  string(REGEX REPLACE "[/>].*" "" package ${p})
+  set(version "")
+  if(p MATCHES ">=(.*)$")
+    set(version ${CMAKE_MATCH_1})
+  endif()
+  find_package(${package} ${version} QUIET)
+  string(REGEX REPLACE ">=.*" "" found ${p})
+  string(REPLACE "/" "_" found ${found})
   if(${found}_FOUND)
     message(STATUS "found: ${p}")
   endif()
@@ -323,6 +334,23 @@ install_group() {
     fi
 }
 
+# sudo may ask for a password: first, what for.
+if [ -n "$SUDO" ] && ! sudo -n true 2>/dev/null; then
+    packages=$(printf '%s\n' "$MISSING" | awk -F'|' -v runtime="clang's libFuzzer runtime" '{
+        n = split($3, p, " ")
+        for (i = 1; i <= n; i++) {
+            if (p[i] == "@clang-runtime") p[i] = runtime
+            if (!seen[p[i]]++) { printf "%s%s", sep, p[i]; sep = ", " }
+        } }')
+    sources="to add deb-src entries for SDL2's source package"
+    if [ -z "$packages" ]; then
+        echo "setup: sudo may ask for your password, $sources"
+    elif [ -z "$SOURCES_MISSING" ]; then
+        echo "setup: sudo may ask for your password, to install with apt: $packages"
+    else
+        echo "setup: sudo may ask for your password, to install with apt: $packages (and $sources)"
+    fi
+fi
 [ -z "$SOURCES_MISSING" ] || {
     echo "setup: adding deb-src entries for SDL2's source package"
     if [ -f /etc/apt/sources.list.d/debian.sources ]; then

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/dosfiles.h"
 #include "platform/graphics.h"
+#include "platform/options.h"
 #include "platform/texts.h"
 #include "shell/dialog.h"
 #include "shell/shell.h"
@@ -17,12 +18,14 @@
 namespace {
 
 // fgets(str, n, f) on a DOS text file: a CR is no part of the text (DOS
-// never handed it to the program either) and Ctrl+Z ends the file.
-char* dos_fgets(char* str, int n, std::FILE* f) {
+// never handed it to the program either) and Ctrl+Z ends the file. Reads
+// no more than `budget` bytes, CRs included, and counts them off it.
+char* dos_fgets(char* str, int n, std::FILE* f, long& budget) {
     int i = 0;
-    while (i < n - 1) {
+    while (i < n - 1 && budget > 0) {
         const int c = dos_getc(f);
         if (c == EOF) break;
+        --budget;
         if (c == '\r') continue;
         str[i++] = static_cast<char>(c);
         if (c == '\n') break;
@@ -84,7 +87,10 @@ void loadaction() {
         message(tr(Text::file_damaged));
         return;
     }
+    nomer = numbered_board();
+    if (numbered_game != 0) name_window(nomer);
     pole();
+    if (numbered_game != 0) name_window(numbered_game);
 }
 
 void deleteaction() {
@@ -107,9 +113,12 @@ void spravka() {
     setcolor(14);
     int y = 10;
     char str[80];
-    // Below y = 340 nothing is seen, so nothing more is read.
+    // Below y = 340 nothing is seen, so nothing more is read: 34 lines of
+    // 79 characters and their ends, each of those bytes with a CR at most,
+    // however many CRs a file holds.
+    long budget = 34 * 80 * 2;
     if (f)
-        while (y <= 340 && dos_fgets(str, 80, f.get())) {
+        while (y <= 340 && dos_fgets(str, 80, f.get(), budget)) {
             outtextxy(0, y, str);
             y += 10;
         }

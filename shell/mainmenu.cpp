@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
+#include "platform/options.h"
 #include "shell/dialog.h"
 #include "shell/shell.h"
 #include "sphere/sphere.h"
@@ -106,6 +107,7 @@ void mainmenu() {
     // drawn. A failure shows later as a missing file, which the game handles.
     bool files_ready = backend::files_at_hand();
     if (files_ready) prepare_files();
+    if (numbered_game != 0) name_window(numbered_game);  // the window opens named
     menu_start();
 
     std::int16_t flag = 0;

@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
+#include "platform/options.h"
 #include "platform/texts.h"
 #include "shell/shell.h"
 
@@ -34,5 +35,8 @@ void newgame() {
         if (ch == '2') { dif = 5; break; }
         if (ch == '3') { dif = 6; break; }
     }
+    // A numbered game's secret is known only once its difficulty is.
+    nomer = numbered_game;
+    if (nomer != 0) numbered_secret(nomer, dif, mcomb);
     pole();
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/cp866.h"
 
@@ -22,4 +24,37 @@ TEST(Cp866, TheWholeUpperHalfIsMappedBothWays) {
     }
     EXPECT_EQ(std::string("Ї№°╬"_cp), "\xF4\xFC\xF8\xCE");
     EXPECT_EQ(cp866::from_unicode(0x20AC), -1);  // the euro sign: not in the code page
+}
+
+namespace {
+
+// Typed text as the code page takes it, a letter at a time.
+std::string typed(std::string_view utf8) {
+    std::string out;
+    for (const char *p = utf8.data(), *end = p + utf8.size(); p < end;)
+        if (const long u = cp866::next_utf8(p, end); u >= 0) out += cp866::nearest(static_cast<unsigned>(u));
+    return out;
+}
+
+}  // namespace
+
+TEST(Cp866, ALetterThePageLacksBecomesTheNearestItHas) {
+    const struct {
+        const char* utf8;
+        const char* want;  // code page 866
+    } names[] = {
+        {"Иван Ёжиков №1", "Иван Ёжиков №1"_cp},  // what the page has stays itself
+        {"Zoë José", "Zoe Jose"},
+        {"Łódź Ærø Straße", "Lodz AEro Strasse"},
+        {"Ştefan Țară", "Stefan Tara"},
+        {"Nguyễn Thị Ánh", "Nguyen Thi Anh"},
+        {"Þórr Ðuro İlkay ı", "Thorr Duro Ilkay i"},
+        {"Київ Ўладзімір", "Київ Ўладзiмiр"_cp},  // і as the Latin i, as DOS users typed it
+        {"Ґанна Мар’яна Марʼяна", "Ганна Мар'яна Мар'яна"_cp},
+        {"Қазақ Өмір Үміт Ғалым", "Казак Омiр Умiт Галым"_cp},
+        {"Ѓорѓи Ќосе Јован Ѕвезда", "Горги Косе Jован Sвезда"_cp},
+        {"e\u0301", "e"},        // a mark of its own has no letter near it
+        {"€ 😀 → ½ 中", "    "},  // nor have these
+    };
+    for (const auto& [utf8, want] : names) EXPECT_EQ(typed(utf8), std::string(want)) << utf8;
 }

@@ -17,6 +17,7 @@
 #include "game/game.h"
 #include "platform/dosfiles.h"
 #include "platform/graphics.h"
+#include "platform/options.h"
 #include "platform/script/script.h"
 #include "platform/texts.h"
 #include "shell/dialog.h"
@@ -159,6 +160,9 @@ const std::vector<Clear> PALETTE_CLEAR = {{462, 66, 545, 92}, {462, 93, 574, 257
 const std::vector<Clear> HINT_CLEAR = {{415, 20, 570, 35}};
 const Clear MESSAGE_CLEAR = {291, 166, 449, 199};
 
+// Where a text starts that stands in the middle of the message frame.
+int middle(Text id) { return 370 - 4 * static_cast<int>(std::string(tr(id)).size()); }
+
 std::vector<Layout> layouts() {
     std::vector<Layout> out;
     for (int flag = 0; flag < 6; ++flag)
@@ -233,6 +237,21 @@ std::vector<Layout> layouts() {
                    },
                    {t(Text::hint_lost, 420, 27, 14, HINT_LINE), t(Text::secret_was, 430, 305, 14, MENU_AREA)},
                    {{415, 20, 570, 35}, {401, 296, 579, 313}}});
+    out.push_back({"board_count_of_assist",
+                   [] {
+                       support::fresh_state(SECRET);
+                       assist_mode = true;
+                       until_waiting("?", pole);
+                       assist_mode = false;
+                   },
+                   [] {
+                       char count[20];
+                       std::snprintf(count, sizeof count, tr(Text::hint_left), 4096u);
+                       Placed p = other(count, 420, 27, 14, HINT_LINE);
+                       p.id = Text::hint_left;
+                       return std::vector<Placed>{p};
+                   }(),
+                   HINT_CLEAR});
     for (int level = 0; level < 3; ++level)
         for (int lit = 1; lit <= 4; ++lit) {
             constexpr Text texts[3][4] = {
@@ -284,6 +303,17 @@ std::vector<Layout> layouts() {
                    },
                    {centred(t(Text::enter_your_name, 300, 175, 14, MESSAGE_FRAME)),
                     other("WWWWWWWWWWWWWW", 310, 185, 14, cleared(310, 183, 428, 195))},
+                   {MESSAGE_CLEAR}});
+    out.push_back({"assisted_win",
+                   [] {
+                       hod = 0;
+                       dif = 6;
+                       assist_mode = true;
+                       until_waiting(" ", records);  // past the score
+                       assist_mode = false;
+                   },
+                   {centred(t(Text::assisted_game, middle(Text::assisted_game), 175, 14, MESSAGE_FRAME)),
+                    centred(t(Text::assisted_no_record, middle(Text::assisted_no_record), 185, 14, MESSAGE_FRAME))},
                    {MESSAGE_CLEAR}});
     out.push_back({"records",
                    [] {
@@ -436,7 +466,7 @@ testing::AssertionResult reads(int x, int y, std::string_view text, int colour, 
 }
 
 void main_menu_reads(int selected) {
-    constexpr const char* words[6] = {"New game", "Load game", "Delete game", "Records", "Help", "Exit"};
+    constexpr const char* words[6] = {"New game", "Load game", "Delete game", "High scores", "Help", "Exit"};
     for (int line = 0; line < 6; ++line) {
         const int y = 30 + 30 * line;
         if (line != selected)
@@ -448,7 +478,7 @@ void main_menu_reads(int selected) {
 
 void game_menu_reads(int level, int lit) {
     const char* texts[3][4] = {
-        {"Game", "Sound", "Back", "Give up"}, {"Save", "", "Back", ""}, {"On", "Off", "Back", ""}};
+        {"Game", "Sound", "Back", "Give up"}, {"Save", "", "Back", ""}, {"Sound on", "Sound off", "Back", ""}};
     constexpr int x[4] = {410, 500, 500, 410}, y[4] = {305, 305, 330, 330};
     for (int c = 0; c < 4; ++c) EXPECT_TRUE(reads(x[c], y[c], texts[level][c], 14, c + 1 == lit ? 3 : 0)) << c + 1;
 }
@@ -529,7 +559,7 @@ TEST_F(EnglishGame, FromTheMenuToTheRecordsAndEveryMessage) {
 
     play({
         {"the main menu", [] { main_menu_reads(0); }, "222\r"},
-        {"no records yet", [] { EXPECT_TRUE(reads(320, 175, "No records yet", 9)); }, "x"},
+        {"no records yet", [] { EXPECT_TRUE(reads(320, 175, "No high scores yet", 9)); }, "x"},
         {"the menu on Records", [] { main_menu_reads(3); }, "2\r"},
         {"the help page", [&] { EXPECT_TRUE(reads(0, 10, first_line(help), 14)); }, "x"},
         {"the menu on Help", [] { main_menu_reads(4); }, "22\r"},
@@ -598,7 +628,7 @@ TEST_F(EnglishGame, FromTheMenuToTheRecordsAndEveryMessage) {
         {"the name", [] { EXPECT_TRUE(reads(308, 175, "Enter your name:", 14)); }, "Ann\r"},
         {"the records",
          [] {
-             EXPECT_TRUE(reads(274, 10, "Best scores:", 12));
+             EXPECT_TRUE(reads(274, 10, "High scores:", 12));
              EXPECT_TRUE(reads(150, 30, "Ann", 12));
              EXPECT_TRUE(reads(450, 30, "560", 12));
          },

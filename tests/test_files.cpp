@@ -258,6 +258,26 @@ TEST_F(Help, DosLineEndsAsOneLine) {
     });
 }
 
+TEST_F(Help, ARunOfCarriageReturnsEndsThePage) {
+    // Carriage returns draw nothing, but the page reads no more of the file
+    // than it could show: a megabyte of them, and the text after them is
+    // never reached. A whole page of DOS lines before them shows as ever.
+    std::string page;
+    for (int k = 1; k <= 34; ++k) page += std::string(78, static_cast<char>('a' + k % 26)) + "\r\r\n";
+    for (const std::string& before : {std::string(), page}) {
+        SCOPED_TRACE(before.empty() ? "alone" : "after a page");
+        help(before + std::string(1 << 20, '\r') + "beyond\n");
+        show([&] {
+            if (before.empty()) {
+                EXPECT_EQ(lit(0, SCREEN_H - 1), 0);
+                return;
+            }
+            for (int k = 1; k <= 34; ++k)
+                EXPECT_TRUE(text_at(0, 10 * k, std::string(78, static_cast<char>('a' + k % 26)) + " ", 14)) << k;
+        });
+    }
+}
+
 struct Blank {
     const char* what;
     bool exists;
@@ -274,26 +294,29 @@ TEST_P(HelpBlank, EmptyPageWaitsForAKey) {
 INSTANTIATE_TEST_SUITE_P(Help, HelpBlank, testing::Values(Blank{"empty_file", true}, Blank{"missing_file", false}),
                          [](const auto& info) { return std::string(info.param.what); });
 
-TEST(HelpFile, ShippedOneFitsTheScreenInCodePage866) {
-    const std::string s = read_file(shipped_help());
-    ASSERT_FALSE(s.empty()) << shipped_help();
-    ASSERT_EQ(s.back(), '\n');
-    int lines = 0;
-    std::size_t start = 0;
-    for (std::size_t k = 0; k < s.size(); ++k) {
-        const auto c = static_cast<unsigned char>(s[k]);
-        // Printable ASCII, the Cyrillic letters of code page 866; no UTF-8.
-        const bool ok = (c >= 0x20 && c < 0x7F) || (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF1);
-        if (c == '\n') {
-            ++lines;
-            // With its line feed a line must fit one read of 79 characters.
-            EXPECT_LE(k - start, 78u) << "line " << lines;
-            start = k + 1;
-        } else {
-            EXPECT_TRUE(ok) << "byte " << k << " is " << static_cast<int>(c);
+TEST(HelpFile, ShippedOnesFitTheScreenInCodePage866) {
+    for (const fs::path& help : {shipped_help(), shipped_help().replace_filename("help-en.txt")}) {
+        SCOPED_TRACE(help.filename().string());
+        const std::string s = read_file(help);
+        ASSERT_FALSE(s.empty()) << help;
+        ASSERT_EQ(s.back(), '\n');
+        int lines = 0;
+        std::size_t start = 0;
+        for (std::size_t k = 0; k < s.size(); ++k) {
+            const auto c = static_cast<unsigned char>(s[k]);
+            // Printable ASCII, the Cyrillic letters of code page 866; no UTF-8.
+            const bool ok = (c >= 0x20 && c < 0x7F) || (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF1);
+            if (c == '\n') {
+                ++lines;
+                // With its line feed a line must fit one read of 79 characters.
+                EXPECT_LE(k - start, 78u) << "line " << lines;
+                start = k + 1;
+            } else {
+                EXPECT_TRUE(ok) << "byte " << k << " is " << static_cast<int>(c);
+            }
         }
+        EXPECT_LE(lines, 34);
     }
-    EXPECT_LE(lines, 34);
 }
 
 TEST_F(Help, InstalledHelpIsShown) {

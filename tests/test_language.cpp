@@ -35,6 +35,19 @@ TEST(Language, FromTheCommandLineElseTheEnvironment) {
         {{}, {{"LANG", "en_US.UTF-8"}}, Lang::en},
         {{}, {{"LANG", "de_DE.UTF-8"}}, Lang::en},  // any other language: English
         {{}, {{"LANG", "sr_RS@latin"}}, Lang::en},
+        // Belarusian, Kazakh and Kyrgyz readers read Russian; Ukrainian ones
+        // get English.
+        {{}, {{"LANG", "be_BY.UTF-8"}}, Lang::ru},
+        {{}, {{"LANG", "be_BY@latin"}}, Lang::ru},
+        {{}, {{"LANG", "kk_KZ.UTF-8"}}, Lang::ru},
+        {{}, {{"LC_MESSAGES", "ky_KG"}}, Lang::ru},
+        {{}, {{"LANG", "uk_UA.UTF-8"}}, Lang::en},
+        {{}, {{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "kk:en"}}, Lang::ru},
+        // Windows' names of its locales.
+        {{}, {{"LANG", "Russian_Russia.1251"}}, Lang::ru},
+        {{}, {{"LANG", "Belarusian_Belarus.1251"}}, Lang::ru},
+        {{}, {{"LANG", "English_United States.1252"}}, Lang::en},
+        {{}, {{"LANG", "Ukrainian_Ukraine.1251"}}, Lang::en},
         // The first of LC_ALL, LC_MESSAGES and LANG that is set decides.
         {{}, {{"LANG", "en_GB.UTF-8"}, {"LC_MESSAGES", "ru_RU.UTF-8"}}, Lang::ru},
         {{}, {{"LANG", "ru_RU.UTF-8"}, {"LC_MESSAGES", "en_GB.UTF-8"}}, Lang::en},
@@ -87,6 +100,10 @@ TEST(Language, FromAListOfTheUsersLanguages) {
         {{"en-US"}, Lang::en},
         {{"en-US", "ru-RU"}, Lang::en},
         {{"uk-UA", "ru-RU", "en"}, Lang::ru},
+        {{"uk-UA"}, Lang::en},
+        {{"be-BY", "en-US"}, Lang::ru},
+        {{"kk-KZ"}, Lang::ru},
+        {{"ky"}, Lang::ru},
         {{"de-DE", "en-GB", "ru"}, Lang::en},
         {{"de-DE", "fr"}, Lang::en},
         {{"rus"}, Lang::en},  // no language of ours
@@ -111,8 +128,9 @@ TEST(Language, FromThePagesAddress) {
         {"?lang=ru", Lang::ru},
         {"?numbers&lang=en", Lang::en},
         {"?lang=en&lang=ru", Lang::ru},
-        {"?lang=de", {}},  // a bad value asks for nothing
-        {"?lang=EN", {}},
+        {"?lang=de", {}},        // a bad value asks for nothing
+        {"?lang=EN", Lang::en},  // in any case
+        {"?lang=Ru", Lang::ru},
         {"?lang", {}},
         {"?lang=en&lang=xx", Lang::en},
     };

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -20,9 +21,12 @@ struct Line {
     bool fullscreen, numbers;
     std::string error;  // for a refusal
     bool square_pixels = false;
+    std::uint32_t game = 0;
+    bool daily = false, assist = false;
 };
 
 TEST(Options, TheCommandLine) {
+    const std::string BAD_GAME = "the game must be a whole number from 1 to 99999999, not ";
     const std::vector<Line> lines = {
         {{}, Outcome::play, 0, false, false, ""},
         {{"--scale", "3"}, Outcome::play, 3, false, false, ""},
@@ -48,6 +52,25 @@ TEST(Options, TheCommandLine) {
         {{"--lang=RU"}, Outcome::refused, 0, false, false, "the language must be ru or en, not 'RU'"},
         {{"--lang="}, Outcome::refused, 0, false, false, "the language must be ru or en, not ''"},
         {{"--lang", "en", "--scale", "3"}, Outcome::play, 3, false, false, ""},
+        {{"--game", "1"}, Outcome::play, 0, false, false, "", false, 1, false, false},
+        {{"--game=99999999", "--assist"}, Outcome::play, 0, false, false, "", false, 99999999, false, true},
+        {{"--game", "007"}, Outcome::play, 0, false, false, "", false, 7, false, false},
+        {{"--daily"}, Outcome::play, 0, false, false, "", false, 0, true, false},
+        {{"--game", "5", "--daily"}, Outcome::play, 0, false, false, "", false, 0, true, false},
+        {{"--daily", "--game", "5"}, Outcome::play, 0, false, false, "", false, 5, false, false},
+        {{"--assist"}, Outcome::play, 0, false, false, "", false, 0, false, true},
+        {{"--game"}, Outcome::refused, 0, false, false, "missing number after '--game'"},
+        {{"--game", "0"}, Outcome::refused, 0, false, false, BAD_GAME + "'0'"},
+        {{"--game", "-1"}, Outcome::refused, 0, false, false, BAD_GAME + "'-1'"},
+        {{"--game", "1e9"}, Outcome::refused, 0, false, false, BAD_GAME + "'1e9'"},
+        {{"--game", "x"}, Outcome::refused, 0, false, false, BAD_GAME + "'x'"},
+        {{"--game", "100000000"}, Outcome::refused, 0, false, false, BAD_GAME + "'100000000'"},
+        {{"--game", "+5"}, Outcome::refused, 0, false, false, BAD_GAME + "'+5'"},
+        {{"--game", " 5"}, Outcome::refused, 0, false, false, BAD_GAME + "' 5'"},
+        {{"--game="}, Outcome::refused, 0, false, false, "the game must be a whole number from 1 to 99999999, not ''"},
+        {{"--game", "4294967297"}, Outcome::refused, 0, false, false, BAD_GAME + "'4294967297'"},
+        {{"--daily=1"}, Outcome::refused, 0, false, false, "unrecognised argument '--daily=1'"},
+        {{"--assist=yes"}, Outcome::refused, 0, false, false, "unrecognised argument '--assist=yes'"},
     };
     for (const Line& l : lines) {
         std::string said;
@@ -61,6 +84,9 @@ TEST(Options, TheCommandLine) {
         EXPECT_EQ(s.fullscreen, l.fullscreen) << said;
         EXPECT_EQ(s.numbers, l.numbers) << said;
         EXPECT_EQ(s.square_pixels, l.square_pixels) << said;
+        EXPECT_EQ(s.game, l.game) << said;
+        EXPECT_EQ(s.daily, l.daily) << said;
+        EXPECT_EQ(s.assist, l.assist) << said;
     }
 }
 
@@ -98,6 +124,81 @@ TEST(Options, ThePagesAddressAsksInTheSameWords) {
     }
 }
 
+// A bad game number ends the program as any bad argument does: status 2,
+// why and the usage on stderr.
+TEST(Options, ABadGameNumberEndsTheProgramWithTwo) {
+    for (const char* bad : {"0", "-1", "1e9", "x"}) {
+        char program[] = "razgadka", option[] = "--game";
+        std::string value = bad;
+        char* argv[] = {program, option, value.data(), nullptr};
+        EXPECT_EXIT(options::from_command_line(3, argv, Lang::en), testing::ExitedWithCode(2),
+                    std::string("razgadka: the game must be a whole number from 1 to 99999999, not '") + bad +
+                        "'\nUsage: razgadka ")
+            << bad;
+    }
+}
+
+// The page asks in the same words; a game it cannot play is told beside the
+// picture, in the page's language, and the plain game is played.
+TEST(Options, ThePagesAddressAsksForGamesToo) {
+    const struct {
+        std::string_view query;
+        std::uint32_t game;
+        bool daily, assist;
+        std::string note;  // in English
+    } addresses[] = {
+        {"?game=123", 123, false, false, ""},
+        {"?daily&assist", 0, true, true, ""},
+        {"?assist=0", 0, false, true, ""},  // a flag, whatever its value
+        {"?game=x", 0, false, false,
+         "A game number is a whole number from 1 to 99999999, not 'x': this is a plain game."},
+        {"?game=0", 0, false, false,
+         "A game number is a whole number from 1 to 99999999, not '0': this is a plain game."},
+        {"?game=", 0, false, false,
+         "A game number is a whole number from 1 to 99999999, not '': this is a plain game."},
+        {"?game", 0, false, false, "A game number is a whole number from 1 to 99999999, not '': this is a plain game."},
+        {"?game=%31%32", 12, false, false, ""},
+        {"?game=12&game=x", 12, false, false, ""},  // a bad value changes nothing
+        {"?game=x&daily", 0, true, false, ""},      // today's game is played
+        {"?numbers&game=1e9", 0, false, false,
+         "A game number is a whole number from 1 to 99999999, not '1e9': this is a plain game."},
+    };
+    language = Lang::en;
+    for (const auto& a : addresses) {
+        const options::Settings s = options::from_query(a.query);
+        EXPECT_EQ(s.game, a.game) << a.query;
+        EXPECT_EQ(s.daily, a.daily) << a.query;
+        EXPECT_EQ(s.assist, a.assist) << a.query;
+        EXPECT_EQ(options::address_note(s), a.note) << a.query;
+    }
+    language = Lang::ru;
+    EXPECT_EQ(options::address_note(options::from_query("?game=x")),
+              "Номер игры — целое число от 1 до 99999999, а не «x»: это обычная игра.");
+}
+
+// The game of the day is the date in UTC, whatever the clock's time zone:
+// a second before midnight and at midnight, a leap day, and either side of
+// 1970.
+TEST(Options, TheDailyGameIsTodaysDateInUtc) {
+    const struct {
+        std::int64_t utc;
+        std::uint32_t game;
+    } days[] = {
+        {1798934399, 20270102}, {1798934400, 20270103}, {1835438400, 20280229}, {0, 19700101}, {-1, 19691231},
+    };
+    for (const auto& d : days) {
+        EXPECT_EQ(options::game_of_day(d.utc), d.game) << d.utc;
+        options::apply(options::from_query("?daily"), Lang::ru, d.utc);
+        EXPECT_EQ(numbered_game, d.game) << d.utc;
+    }
+    options::apply(options::from_query("?game=42&assist"), Lang::ru, 1798934400);
+    EXPECT_EQ(numbered_game, 42u);
+    EXPECT_TRUE(assist_mode);
+    options::apply(options::from_query(""), Lang::ru, 1798934400);
+    EXPECT_EQ(numbered_game, 0u);
+    EXPECT_FALSE(assist_mode);
+}
+
 // What both front ends do with what was asked for: the whole game follows it.
 TEST(Options, AppliedToTheWholeGame) {
     struct Case {
@@ -131,10 +232,30 @@ TEST(Options, AppliedToTheWholeGame) {
 TEST(Options, TheHelpListsEveryOption) {
     const std::string help = options::help();
     EXPECT_EQ(help.rfind(options::usage(), 0), 0u);
-    for (const char* o :
-         {"--scale N", "--fullscreen", "--numbers", "--square-pixels", "--lang ru|en", "--help", "--version"}) {
+    for (const char* o : {"--scale N", "--fullscreen", "--numbers", "--square-pixels", "--lang ru|en", "--game N",
+                          "--daily", "--assist", "--help", "--version"}) {
         EXPECT_NE(options::usage().find(o), std::string::npos) << o;
         EXPECT_NE(help.find(std::string("  ") + o), std::string::npos) << o;
+    }
+}
+
+// The help's default language names each kind of locale that gives Russian.
+TEST(Options, TheHelpNamesTheLocalesThatGiveRussian) {
+    const std::pair<const char*, const char*> locales[] = {
+        {"ru_RU.UTF-8", "Russian"},
+        {"be_BY.UTF-8", "Belarusian"},
+        {"kk_KZ.UTF-8", "Kazakh"},
+        {"ky_KG.UTF-8", "Kyrgyz"},
+        {"C", "C,"},
+        {"POSIX", "POSIX"},
+    };
+    const std::string help = options::help();
+    const std::string lang = help.substr(help.find("  --lang"), help.find("  --help") - help.find("  --lang"));
+    for (const auto& l : locales) {
+        EXPECT_EQ(from_environment([&](const char* n) { return std::string_view(n) == "LANG" ? l.first : nullptr; }),
+                  Lang::ru)
+            << l.first;
+        EXPECT_NE(lang.find(l.second), std::string::npos) << l.second << " in: " << lang;
     }
 }
 

@@ -3,16 +3,20 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -20,7 +24,9 @@
 
 #include "game/game.h"
 #include "platform/cp866.h"
+#include "platform/dosfiles.h"
 #include "platform/graphics.h"
+#include "platform/options.h"
 #include "platform/script/script.h"
 #include "tests/support.h"
 
@@ -62,7 +68,15 @@ std::vector<int> scores_of(const Bytes& b) {
     return s;
 }
 
+Bytes bytes_in(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string bytes_text(const Bytes& b) { return std::string(reinterpret_cast<const char*>(b.data()), b.size()); }
+
 std::string name_of(const Bytes& b, int r) {
+    if (b.size() < static_cast<std::size_t>(r + 1) * 17) return "(no record " + std::to_string(r) + ")";
     const char* n = reinterpret_cast<const char*>(&b[r * 17]);
     return std::string(n, strnlen(n, 15));
 }
@@ -92,10 +106,7 @@ protected:
         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
                                                      static_cast<std::streamsize>(b.size()));
     }
-    Bytes get() const {
-        std::ifstream in(file, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    }
+    Bytes get() const { return bytes_in(file); }
     // Everything in the folder but the records file itself.
     std::vector<std::string> strays() const {
         std::vector<std::string> s;
@@ -197,6 +208,42 @@ TEST_F(Records, ScoreThatOnlyEqualsTheLastLeavesTheFileAlone) {
     EXPECT_TRUE(strays().empty());
     EXPECT_TRUE(text_at(250, 10, "Лучшие достижения:"_cp, 12));
     EXPECT_EQ(script::files_changed(), 0u);
+}
+
+// With the computer's help no win enters: after the score a line says why,
+// and the table on the disk, or its absence, is as it was.
+TEST_F(Records, AnAssistedWinLeavesTheTableAsItWas) {
+    assist_mode = true;
+    for (const bool there : {true, false}) {
+        const Bytes old = table_bytes({{"Anna", 100}});
+        if (there) put(old);
+        hod = 0;
+        dif = 6;
+        script::key(' ');  // the score screen
+        int waits = 0;
+        script::on_wait([&] {
+            if (++waits == 1) {
+                EXPECT_TRUE(text_at(318, 175, "С подсказками"_cp, 14));
+                EXPECT_TRUE(text_at(302, 185, "рекорд не пишется"_cp, 14));
+                EXPECT_EQ(px(290, 165), 10) << "in the message frame";
+                script::key(' ');
+            }
+        });
+        records();
+        script::on_wait(nullptr);
+        EXPECT_EQ(waits, 1);
+        EXPECT_EQ(fs::exists(file), there);
+        if (there) {
+            EXPECT_EQ(get(), old);
+            EXPECT_TRUE(text_at(150, 30, "Anna", 12)) << "the table follows";
+        } else {
+            EXPECT_TRUE(text_at(320, 175, "Рекорды пока отсутствуют"_cp, 14));
+        }
+        EXPECT_TRUE(strays().empty());
+        EXPECT_EQ(script::files_changed(), 0u);
+        fs::remove(file);
+    }
+    assist_mode = false;
 }
 
 TEST_F(Records, FileBytesAfterAWin) {
@@ -352,41 +399,371 @@ struct OtherGame {
     }
 };
 
-TEST_F(Records, AWinWaitsForAnotherGameThatIsWritingTheTable) {
-    put(table_bytes({{"Anna", 600}}));
-    OtherGame other(file);
-    std::atomic<bool> typed{false};
-    std::thread writer([&] {
-        while (!typed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        // Long enough for a game that does not wait to have read the old
-        // table; then the other game's table goes in whole, as it writes it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+// Calls `then` once the program has slept `ms` since this was made: another
+// program's act at a time on the virtual clock.
+class After {
+public:
+    After(std::uint64_t ms, std::function<void()> then) : start_(script::now_ms()) {
+        script::on_sleep([this, ms, then = std::move(then)](int) {
+            if (fired_ || script::now_ms() < start_ + ms) return;
+            fired_ = true;
+            then();
+        });
+    }
+    ~After() { script::on_sleep(nullptr); }
+
+private:
+    std::uint64_t start_;
+    bool fired_ = false;
+};
+
+// The moment the name entry's Enter, the last key win() gives, is taken, on
+// the virtual clock: the entry begins there.
+struct NameEntered {
+    std::uint64_t at = 0;
+    bool taken = false;
+    NameEntered() {
+        script::on_key([this] {
+            if (taken || script::keys_left() != 0) return;
+            taken = true;
+            at = script::now_ms();
+        });
+    }
+    ~NameEntered() { script::on_key(nullptr); }
+};
+
+// How the player's drive-A folder reaches the table that the games share.
+struct Reach {
+    const char* what;
+    const char* link;  // what records.txt links to, "" the table's whole path; none: it is the table
+};
+
+void PrintTo(const Reach& c, std::ostream* os) { *os << c.what; }
+
+class RecordsSharedTable : public Records, public testing::WithParamInterface<Reach> {
+protected:
+    // The table the games share, with Anna's record, and the player's
+    // drive-A folder reaching it.
+    fs::path share() {
+        const Reach& c = GetParam();
+        if (!c.link) {
+            put(table_bytes({{"Anna", 600}}));
+            return file;
+        }
+        fs::create_directories(dir / "shared");
+        const fs::path table = dir / "shared" / "records.txt";
+        support::write_file(table, bytes_text(table_bytes({{"Anna", 600}})));
+        fs::create_symlink(*c.link ? fs::path(c.link) : table, file);
+        return table;
+    }
+};
+
+TEST_P(RecordsSharedTable, AWinWaitsForAnotherGameThatIsWritingTheTable) {
+    const fs::path table = share();
+    OtherGame other(table);
+    NameEntered typed;
+    // Long after a game that does not wait has read the old table, the
+    // other game's table goes in whole, as it writes it, and it lets go.
+    constexpr std::uint64_t WRITING = 300;
+    const After writer(WRITING, [&] {
         const Bytes b = table_bytes({{"Boris", 800}, {"Anna", 600}});
-        std::ofstream(dir / "other.tmp", std::ios::binary)
-            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-        fs::rename(dir / "other.tmp", file);
+        support::write_file(dir / "other.tmp", bytes_text(b));
+        fs::rename(dir / "other.tmp", table);
         other.done();
     });
-    script::on_key([&] {
-        if (script::keys_left() == 0) typed = true;
-    });
     win(0, 6, "New");
-    typed = true;
-    writer.join();
-    script::on_key(nullptr);
-    EXPECT_EQ(names_of(get()), (std::vector<std::string>{"New", "Boris", "Anna", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(names_of(bytes_in(table)),
+              (std::vector<std::string>{"New", "Boris", "Anna", "", "", "", "", "", "", ""}));
     EXPECT_EQ(told, 0);
-    EXPECT_TRUE(strays().empty());
+    EXPECT_EQ(script::now_ms() - typed.at, WRITING) << "the wait ends as the other game lets go";
+    EXPECT_EQ(fs::is_symlink(file), GetParam().link != nullptr);
+    for (const auto& e : fs::directory_iterator(table.parent_path()))
+        EXPECT_EQ(e.path().filename(), "records.txt") << "nothing is left beside the table";
 }
 
-TEST_F(Records, ATableWhoseLockIsNeverLetGoIsKeptAndTheWinIsTold) {
-    const Bytes old = table_bytes({{"Anna", 600}});
-    put(old);
-    const OtherGame hung(file);
+TEST_P(RecordsSharedTable, ATableWhoseLockIsNeverLetGoIsKeptAndTheWinIsTold) {
+    const fs::path table = share();
+    const std::string old = support::read_file(table);
+    const OtherGame hung(table);
+    NameEntered typed;
     win(0, 6, "New");
     EXPECT_EQ(told, 1);
-    EXPECT_EQ(get(), old);
+    EXPECT_EQ(script::now_ms() - typed.at, 3000u) << "a game gives up after 3 s";
+    EXPECT_EQ(support::read_file(table), old);
     EXPECT_TRUE(text_at(150, 30, "Anna", 12));
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, RecordsSharedTable,
+                         testing::Values(Reach{"in_the_folder", nullptr},
+                                         Reach{"through_a_relative_link", "shared/records.txt"},
+                                         Reach{"through_an_absolute_link", ""}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// Runs `body` in a child process, which ends with it: the status that
+// passed() reads says whether its checks passed.
+template <class F>
+pid_t in_child(F&& body) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    try {
+        body();
+    } catch (...) {
+        ADD_FAILURE() << "the body threw";
+    }
+    std::fflush(nullptr);
+    ::_exit(testing::Test::HasFailure() ? 1 : 0);
+}
+
+bool passed(pid_t pid) {
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Ten players, each with a drive-A folder of their own whose records.txt
+// links to one shared table, win at once: every game enters its record in
+// turn. A lock beside each link held nothing, and nine of ten were lost.
+TEST_F(Records, TenGamesWinningAtOnceThroughLinksToOneTableKeepEveryRecord) {
+    constexpr int GAMES = 10;
+    fs::create_directories(dir / "shared");
+    support::write_file(dir / "shared" / "records.txt", bytes_text(table_bytes({{"Anna", 10}})));
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> games;
+    for (int g = 0; g < GAMES; ++g) {
+        const fs::path folder = dir / ("player" + std::to_string(g));
+        fs::create_directories(folder);
+        fs::create_symlink("../shared/records.txt", folder / "records.txt");
+        games.push_back(in_child([&] {
+            ::close(go[1]);
+            use_drive_a(folder);
+            // Each waits with the name typed, until all are there; then all
+            // enter their records together, and a game waiting for the lock
+            // sleeps on the real clock, as it does in the window.
+            script::on_key([&] {
+                if (script::keys_left() != 0) return;
+                char c = 0;
+                EXPECT_EQ(::write(ready[1], "x", 1), 1);
+                EXPECT_EQ(::read(go[0], &c, 1), 0);
+            });
+            script::on_sleep([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
+            win(0, 6, ("P" + std::to_string(g)).c_str());
+            EXPECT_EQ(told, 0);
+        }));
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    char c;
+    int arrived = 0;
+    while (arrived < GAMES && ::read(ready[0], &c, 1) == 1) ++arrived;
+    EXPECT_EQ(arrived, GAMES);
+    ::close(go[1]);
+    ::close(ready[0]);
+    for (pid_t pid : games) EXPECT_TRUE(passed(pid));
+
+    std::vector<std::string> names = names_of(bytes_in(dir / "shared" / "records.txt"));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"P0", "P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9"}));
+    for (const auto& e : fs::directory_iterator(dir / "shared"))
+        EXPECT_EQ(e.path().filename(), "records.txt") << "nothing is left beside the table";
+}
+
+// A drive-A folder that the player cannot write, whose records.txt links
+// to a table the player can: the lock lies beside the table, so the win
+// needs nothing of the link's folder.
+TEST_F(Records, ALinkFromAFolderThePlayerCannotWriteTakesTheWin) {
+    const fs::path mine = dir / "mine", shared = dir / "shared";
+    fs::create_directories(mine);
+    fs::create_directories(shared);
+    support::write_file(shared / "records.txt", bytes_text(table_bytes({{"Anna", 600}})));
+    fs::create_symlink("../shared/records.txt", mine / "records.txt");
+    for (const fs::path& p : {dir, mine, shared, shared / "records.txt"})
+        ASSERT_EQ(::lchown(p.c_str(), support::player(), support::player()), 0);
+    ASSERT_EQ(::lchown((mine / "records.txt").c_str(), support::player(), support::player()), 0);
+    fs::permissions(mine, fs::perms(0555));
+    use_drive_a(mine);
+    const bool checked = support::as_player([&] {
+        win(0, 6, "New");
+        EXPECT_EQ(told, 0);
+        EXPECT_TRUE(text_at(150, 30, "New", 12));
+    });
+    fs::permissions(mine, fs::perms(0755));
+    EXPECT_TRUE(checked) << "the checks above, made as the player";
+    EXPECT_EQ(names_of(bytes_in(shared / "records.txt")),
+              (std::vector<std::string>{"New", "Anna", "", "", "", "", "", "", "", ""}));
+    EXPECT_TRUE(fs::is_symlink(mine / "records.txt"));
+    for (const fs::path& folder : {mine, shared})
+        for (const auto& e : fs::directory_iterator(folder))
+            EXPECT_EQ(e.path().filename(), "records.txt") << "nothing else is left in " << folder;
+}
+
+// records.txt links to a table that is not there yet: the first win makes
+// it where the link points, and the link stays.
+struct Dangling {
+    const char* what;
+    // In the folder: each link's name and target ("/..." from the folder).
+    std::vector<std::pair<const char*, const char*>> links;
+    bool made;  // else the win is told, and nothing is made
+};
+
+void PrintTo(const Dangling& c, std::ostream* os) { *os << c.what; }
+
+class RecordsDanglingLink : public Records, public testing::WithParamInterface<Dangling> {};
+
+TEST_P(RecordsDanglingLink, TheTableIsMadeWhereTheLinkPoints) {
+    const Dangling& c = GetParam();
+    fs::create_directories(dir / "shared");
+    const auto target = [&](const char* t) { return *t == '/' ? dir / (t + 1) : fs::path(t); };
+    for (const auto& [name, to] : c.links) fs::create_symlink(target(to), dir / name);
+    win(0, 6, "New");
+    EXPECT_EQ(told, c.made ? 0 : 1);
+    for (const auto& [name, to] : c.links) {
+        EXPECT_TRUE(fs::is_symlink(dir / name)) << name;
+        EXPECT_EQ(fs::is_symlink(dir / name) ? fs::read_symlink(dir / name) : fs::path(), target(to));
+    }
+    std::set<std::string> in_shared, here;
+    for (const auto& e : fs::directory_iterator(dir / "shared")) in_shared.insert(e.path().filename());
+    for (const auto& e : fs::directory_iterator(dir)) here.insert(e.path().filename());
+    EXPECT_EQ(in_shared, c.made ? std::set<std::string>{"records.txt"} : std::set<std::string>{});
+    std::set<std::string> want = {"shared"};
+    for (const auto& [name, to] : c.links) want.insert(name);
+    EXPECT_EQ(here, want) << "nothing is left beside the links";
+    if (c.made) {
+        EXPECT_EQ(name_of(bytes_in(dir / "shared" / "records.txt"), 0), "New");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, RecordsDanglingLink,
+    testing::Values(Dangling{"relative", {{"records.txt", "shared/records.txt"}}, true},
+                    Dangling{"absolute", {{"records.txt", "/shared/records.txt"}}, true},
+                    Dangling{"through_a_second_link", {{"records.txt", "hop"}, {"hop", "shared/records.txt"}}, true},
+                    Dangling{"into_a_missing_folder", {{"records.txt", "gone/records.txt"}}, false}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// ---- a lock that another user's game left ----------------------------------
+
+// A lock file beside the table that the player's game cannot open, as one
+// made by another user's game at mode 0600: where its holder is gone for
+// longer than any write takes, the lock is taken over; else the game waits
+// for it as for a busy one, as long, and says so when it is not let go.
+struct Unopenable {
+    const char* what;
+    bool stale;           // last changed an hour ago
+    std::int64_t let_go;  // removed after that long; -1 never
+    bool entered;
+    std::uint64_t waited;
+};
+
+void PrintTo(const Unopenable& c, std::ostream* os) { *os << c.what; }
+
+class RecordsUnopenableLock : public Records, public testing::WithParamInterface<Unopenable> {};
+
+TEST_P(RecordsUnopenableLock, IsTakenOverWhenStaleAndElseWaitedFor) {
+    const Unopenable& c = GetParam();
+    put(table_bytes({{"Anna", 600}}));
+    const fs::path lock = dir / "records.txt.lock";
+    support::write_file(lock, "");
+    fs::permissions(lock, fs::perms::none);
+    if (c.stale) fs::last_write_time(lock, fs::last_write_time(lock) - std::chrono::hours(1));
+    for (const fs::path& p : {dir, file, lock}) ASSERT_EQ(::chown(p.c_str(), support::player(), support::player()), 0);
+    const bool checked = support::as_player([&] {
+        NameEntered typed;
+        std::optional<After> gone;
+        if (c.let_go >= 0) gone.emplace(static_cast<std::uint64_t>(c.let_go), [&] { fs::remove(lock); });
+        win(0, 6, "New");
+        EXPECT_EQ(told, c.entered ? 0 : 1);
+        EXPECT_EQ(script::now_ms() - typed.at, c.waited);
+    });
+    EXPECT_TRUE(checked) << "the checks above, made as the player";
+    EXPECT_EQ(name_of(get(), 0), c.entered ? "New" : "Anna");
+    EXPECT_EQ(fs::exists(lock), !c.entered) << "a lock that was never let go is not this game's to remove";
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, RecordsUnopenableLock,
+                         testing::Values(Unopenable{"stale", true, -1, true, 0},
+                                         Unopenable{"let_go_meanwhile", false, 500, true, 500},
+                                         Unopenable{"never_let_go", false, -1, false, 3000}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// The lock file's permissions come from the table's, not from the umask of
+// the game that makes it: everyone who may write the table may take it.
+struct LockMode {
+    const char* what;
+    int table;  // the table's mode; -1: none yet, the umask makes it
+    mode_t umask;
+    mode_t lock;
+};
+
+void PrintTo(const LockMode& c, std::ostream* os) { *os << c.what; }
+
+class RecordsLockMode : public Records, public testing::WithParamInterface<LockMode> {};
+
+TEST_P(RecordsLockMode, IsOpenToWhoeverMayWriteTheTable) {
+    const LockMode& c = GetParam();
+    if (c.table >= 0) {
+        put(table_bytes({}));
+        fs::permissions(file, fs::perms(c.table));
+    }
+    const mode_t saved = ::umask(c.umask);
+    {
+        const FileLock lock(file.string());
+        EXPECT_TRUE(lock.held());
+        struct stat st {};
+        ASSERT_EQ(::stat((file.string() + ".lock").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.lock) << std::oct << (st.st_mode & 07777);
+    }
+    ::umask(saved);
+    EXPECT_EQ(strays(), std::vector<std::string>{}) << "the lock goes once let go";
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, RecordsLockMode,
+                         testing::Values(LockMode{"everyones_table", 0666, 077, 0666},
+                                         LockMode{"the_groups_table", 0664, 077, 0660},
+                                         LockMode{"the_owners_table", 0644, 0, 0600},
+                                         LockMode{"a_table_yet_to_come", -1, 002, 0660}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// The case as it happens: in a folder everyone may write to, not sticky,
+// another user's game, with umask 077, is killed while it holds the lock.
+TEST_F(Records, ALockLeftByAnotherUsersKilledGameIsTakenOver) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can be another user";
+    const fs::path shared = dir / "shared", table = shared / "records.txt";
+    fs::create_directories(shared);
+    fs::permissions(dir, fs::perms(0755));
+    fs::permissions(shared, fs::perms(0777));
+    support::write_file(table, bytes_text(table_bytes({{"Anna", 600}})));
+    fs::permissions(table, fs::perms(0666));
+    ASSERT_EQ(::chown(table.c_str(), support::OTHER_USER, support::OTHER_USER), 0);
+    int held[2];
+    ASSERT_EQ(::pipe(held), 0);
+    const pid_t other = in_child([&] {
+        ::close(held[0]);
+        ASSERT_TRUE(::setgroups(0, nullptr) == 0 && ::setgid(support::OTHER_USER) == 0 &&
+                    ::setuid(support::OTHER_USER) == 0);
+        ::umask(077);
+        const FileLock lock(table.string());
+        ASSERT_TRUE(lock.held());
+        EXPECT_EQ(::write(held[1], "x", 1), 1);
+        for (;;) ::pause();
+    });
+    ::close(held[1]);
+    char c = 0;
+    ASSERT_EQ(::read(held[0], &c, 1), 1) << "the other user's game never held the lock";
+    ::close(held[0]);
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    ASSERT_TRUE(fs::exists(table.string() + ".lock")) << "a killed game leaves its lock file";
+
+    use_drive_a(shared);
+    const bool checked = support::as_player([&] {
+        win(0, 6, "New");
+        EXPECT_EQ(told, 0);
+    });
+    EXPECT_TRUE(checked) << "the checks above, made as the player";
+    EXPECT_EQ(names_of(bytes_in(table)), (std::vector<std::string>{"New", "Anna", "", "", "", "", "", "", "", ""}));
+    EXPECT_FALSE(fs::exists(table.string() + ".lock"));
 }
 
 // The POSIX side of a table that another program holds: one that may not

@@ -28,6 +28,8 @@ std::uint64_t seed_clock() { return 1; }
 bool files_at_hand() { return true; }
 void wait_for_files() {}
 bool files_changed(const std::string&) { return true; }
+void set_title(const std::string&) {}
+void share(const std::string&) {}
 void quit(int status) { std::exit(status); }
 }  // namespace backend
 

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <system_error>
 
 #include "platform/dosfiles.h"
@@ -66,19 +67,50 @@ bool may_follow(const fs::path& link, const struct stat& st) {
     return st.st_uid == ::geteuid() || st.st_uid == 0 || st.st_uid == d.st_uid;
 }
 
-// Every link on the way from `path` to the file it names, hop by hop.
-bool links_may_be_followed(const fs::path& path) {
-    fs::path p = path;
+// Where the links from `path` end, hop by hop: the file they name, there or
+// not yet. False at a link that may not be followed, or at a loop.
+bool link_end(const fs::path& path, fs::path& end) {
+    end = path;
     for (int hop = 0; hop < 40; ++hop) {
         struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-        if (!may_follow(p, st)) return false;
+        if (::lstat(end.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        if (!may_follow(end, st)) return false;
         std::error_code ec;
-        const fs::path to = fs::read_symlink(p, ec);
+        const fs::path to = fs::read_symlink(end, ec);
         if (ec) return false;
-        p = to.is_absolute() ? to : p.parent_path() / to;
+        end = to.is_absolute() ? to : end.parent_path() / to;
     }
     return false;  // a loop
+}
+
+bool links_may_be_followed(const fs::path& path) {
+    fs::path end;
+    return link_end(path, end);
+}
+
+// A game holds the lock for one read and one replace of a small file, a
+// moment; the others wait 3 s for it. A lock file unchanged for this long
+// has no holder left.
+constexpr time_t STALE_AFTER_S = 10;
+
+// A lock file that this game may not open, and so cannot ask whether it is
+// held: one that another user's game made before lock files had their
+// permissions set, or one of a table whose permissions changed since. When
+// it has not changed for longer than any game holds it, it is removed, one
+// game at a time, under a lock on its folder: no game then removes the lock
+// file that another has just made in its place. True when it is gone.
+bool remove_if_stale(const fs::path& lock) {
+    const std::string dir = lock.parent_path().native();
+    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return false;
+    bool removed = false;
+    if (::flock(dfd, LOCK_EX | LOCK_NB) == 0) {
+        struct stat st {};
+        removed = ::lstat(lock.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                  st.st_mtime + STALE_AFTER_S < ::time(nullptr) && ::unlink(lock.c_str()) == 0;
+    }
+    ::close(dfd);
+    return removed;
 }
 
 }  // namespace
@@ -120,9 +152,12 @@ unsigned new_file_mode() {
 bool replace_target(const fs::path& path, fs::path& target, unsigned& mode) {
     target = path;
     mode = 0;
-    if (!links_may_be_followed(path)) return false;
+    fs::path end;
+    if (!link_end(path, end)) return false;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
+        // Made where the links end, and they stay.
+        target = end;
         mode = new_file_mode();
         return true;
     }
@@ -132,6 +167,11 @@ bool replace_target(const fs::path& path, fs::path& target, unsigned& mode) {
     target = real;
     mode = st.st_mode & 07777;
     return true;
+}
+
+fs::path replaced_file(const fs::path& path) {
+    fs::path end;
+    return link_end(path, end) ? end : path;
 }
 
 int create_temporary(const fs::path& target, std::string_view mark, fs::path& tmp) {
@@ -204,15 +244,35 @@ void remove_if_abandoned(const fs::path& path) {
     ::close(fd);
 }
 
-std::intptr_t lock_file(const fs::path& lock, bool& busy) {
+std::intptr_t lock_file(const fs::path& file, const fs::path& lock, bool& busy) {
     busy = false;
+    // Everyone who may write the file may take its lock: its classes of
+    // writers may read and write the lock file too, whatever the umask of
+    // the game that makes it, and the lock file is of the file's group.
+    struct stat table {};
+    const bool exists = ::stat(file.c_str(), &table) == 0;
+    const mode_t writers = ((exists ? table.st_mode : static_cast<mode_t>(new_file_mode())) & 0222) | S_IWUSR;
+    const mode_t mode = writers | static_cast<mode_t>(writers << 1);
     for (int attempt = 0; attempt < 8; ++attempt) {
         // Opened as it is, else made: in a shared folder the kernel may
         // refuse to create over another user's file, but not to open it.
         int fd = ::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT)
-            fd = ::open(lock.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        static_cast<mode_t>(new_file_mode()));
+        if (fd < 0 && errno == EACCES) {
+            // Another user's, which may be let go or be stale: busy until then.
+            if (remove_if_stale(lock)) continue;
+            busy = true;
+            return -1;
+        }
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::open(lock.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            if (fd >= 0) {
+                if (exists && ::fchown(fd, static_cast<uid_t>(-1), table.st_gid) != 0) {
+                    // A player outside the file's group: its other writers
+                    // wait for this lock as for another user's.
+                }
+                ::fchmod(fd, mode);
+            }
+        }
         if (fd < 0) {
             if (errno == EEXIST || errno == ENOENT) continue;  // made or let go meanwhile
             return -1;
@@ -232,7 +292,12 @@ std::intptr_t lock_file(const fs::path& lock, bool& busy) {
         }
         // The holder before removed the lock file before it let go: a lock
         // on a file that has lost its name holds nothing.
-        if (still_named(fd, lock.c_str())) return fd;
+        if (still_named(fd, lock.c_str())) {
+            // Taken now, though a killed game may have left it long ago: a
+            // game that may not open it must not find it stale.
+            ::futimens(fd, nullptr);
+            return fd;
+        }
         ::close(fd);
     }
     return -1;

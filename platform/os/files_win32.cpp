@@ -70,6 +70,9 @@ bool replace_target(const fs::path& path, fs::path& target, unsigned& mode) {
     return a == INVALID_FILE_ATTRIBUTES || !(a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
 }
 
+// The file is replaced where it is named.
+fs::path replaced_file(const fs::path& path) { return path; }
+
 int create_temporary(const fs::path& target, std::string_view mark, fs::path& tmp) {
     static std::mt19937 pick{std::random_device{}()};
     constexpr std::string_view LETTERS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -116,7 +119,7 @@ void remove_if_abandoned(const fs::path& path) {
         DeleteFileW(path.c_str());
 }
 
-std::intptr_t lock_file(const fs::path& lock, bool& busy) {
+std::intptr_t lock_file(const fs::path&, const fs::path& lock, bool& busy) {
     // Held by opening it without sharing; it goes when its holder closes it
     // or dies. A link of that name is taken for the file, never followed.
     const HANDLE h =

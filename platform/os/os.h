@@ -1,7 +1,7 @@
 // What differs between the systems the game runs on, behind one header: a
 // file of each kind per system, and CMake compiles one of each.
 //   system_*.cpp    the environment, the user's language, the program's
-//                   folder, the data folder (and fs_path, path_string,
+//                   folder, the data and settings folders (and fs_path, path_string,
 //                   program_folder and survive_file_size_limit of dosfiles.h)
 //   files_*.cpp     reading only a plain file, replacing a file whole, the
 //                   temporary files and their locks, the lock files (and
@@ -34,6 +34,14 @@ Lang system_language();
 // the drive-A folder when none is given. Empty when the environment does
 // not tell.
 std::string user_data_folder();
+// Where this system keeps a user's settings for the game, from the
+// environment; empty when it does not tell.
+std::string user_config_folder();
+
+// What a UTF-8 text for the user's editor starts with: a byte-order mark on
+// Windows, where Notepad before 2019 read a file without one in the ANSI
+// code page; nothing elsewhere.
+std::string_view text_mark();
 
 // ---- files ----------------------------------------------------------------------
 
@@ -50,6 +58,10 @@ unsigned new_file_mode();
 // file a link points at, keeping its own, or a new file. False for a file
 // that may not be written.
 bool replace_target(const std::filesystem::path& path, std::filesystem::path& target, unsigned& mode);
+
+// The file that replacing `path` writes in the end, there or not yet: where
+// its links end, as replace_target follows them; else `path` itself.
+std::filesystem::path replaced_file(const std::filesystem::path& path);
 
 // A new temporary file beside `target`, its name `target`, `mark` and six
 // random letters, created exclusively and held for as long as it is open,
@@ -71,10 +83,12 @@ bool put_new(int fd, const std::filesystem::path& tmp, const std::filesystem::pa
 // Removes the temporary file at `path` when no running game holds it.
 void remove_if_abandoned(const std::filesystem::path& path);
 
-// Takes the lock file `lock`, made where it is missing and gone once let
-// go, without waiting: a handle, or -1, with `busy` set when another game
-// holds it. A holder that dies lets go of it, however it dies.
-std::intptr_t lock_file(const std::filesystem::path& lock, bool& busy);
+// Takes the lock file `lock` of `file`, made where it is missing, for
+// everyone who may write `file`, and gone once let go; without waiting: a
+// handle, or -1, with `busy` set when another game holds it (or it may not
+// be opened, and is not stale). A holder that dies lets go of it, however
+// it dies.
+std::intptr_t lock_file(const std::filesystem::path& file, const std::filesystem::path& lock, bool& busy);
 void unlock_file(std::intptr_t handle, const std::filesystem::path& lock);
 
 // ---- the terminal ---------------------------------------------------------------
@@ -96,5 +110,9 @@ bool printing_unseen();
 // The start-up failure where its lines cannot be seen: a message box, whose
 // button is the key the failure waits for.
 void failure_box(const std::string& text);
+
+// Prints on standard output, whole, at once. Output nobody reads any more
+// (a pipe whose reader has gone) fails quietly: it never ends the game.
+void print(const std::string& text);
 
 }  // namespace os

@@ -34,6 +34,18 @@ std::string user_data_folder() {
     return {};
 }
 
+std::string user_config_folder() {
+#ifdef __APPLE__
+    return user_data_folder();
+#else
+    if (std::string x = env("XDG_CONFIG_HOME"); !x.empty()) return x + "/razgadka";
+    if (std::string h = env("HOME"); !h.empty()) return h + "/.config/razgadka";
+    return {};
+#endif
+}
+
+std::string_view text_mark() { return {}; }
+
 }  // namespace os
 
 void survive_file_size_limit() {

@@ -51,13 +51,24 @@ Lang system_language() {
             if (!tags.empty()) return from_preferences(tags);
         }
     }
-    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN ? Lang::ru : Lang::en;
+    switch (PRIMARYLANGID(GetUserDefaultUILanguage())) {
+        case LANG_RUSSIAN:
+        case LANG_BELARUSIAN:
+        case LANG_KAZAK:
+        case LANG_KYRGYZ: return Lang::ru;  // as from_preferences reads them
+        default: return Lang::en;
+    }
 }
 
 std::string user_data_folder() {
     if (std::string a = env("APPDATA"); !a.empty()) return a + "\\razgadka";
     return {};
 }
+
+// The settings lie beside the records, as Windows programs keep theirs.
+std::string user_config_folder() { return user_data_folder(); }
+
+std::string_view text_mark() { return "\xEF\xBB\xBF"; }
 
 }  // namespace os
 

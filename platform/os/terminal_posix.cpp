@@ -2,6 +2,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "platform/os/os.h"
@@ -28,5 +29,13 @@ bool printing_unseen() { return false; }
 void failure_box(const std::string&) {}
 
 void use_parent_console() {}
+
+void print(const std::string& text) {
+    // SIGPIPE's default action would end the game, its record unwritten;
+    // ignored, the write fails with EPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
 
 }  // namespace os

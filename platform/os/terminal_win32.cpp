@@ -50,4 +50,9 @@ void use_parent_console() {
     std::freopen("CONOUT$", "w", stderr);
 }
 
+void print(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
 }  // namespace os

@@ -76,6 +76,7 @@ void put(Input in) {
 
 std::function<void()> wait_hook;
 std::function<void()> key_hook;
+std::function<void(int)> sleep_hook;
 std::uint64_t present_count = 0;
 std::uint64_t present_limit = 0;
 std::vector<std::uint8_t> last_shown(SCREEN_W * SCREEN_H, 0);
@@ -83,6 +84,8 @@ std::string open_failure;
 bool opened = false;
 std::uint64_t files_changed_count = 0;
 bool storage_fails = false;
+std::string window_title;
+std::vector<std::string> shared_texts;
 
 struct Change {
     int hz;
@@ -156,6 +159,10 @@ void drop_keys() {
 
 void sleep(int ms) {
     if (ms > 0) clock_ms += static_cast<std::uint64_t>(ms);
+    if (sleep_hook) {
+        const auto hook = sleep_hook;  // the hook may replace itself
+        hook(ms);
+    }
     arrive(false);
 }
 
@@ -169,6 +176,9 @@ bool files_changed(const std::string&) {
     ++files_changed_count;
     return !storage_fails;
 }
+
+void set_title(const std::string& utf8) { window_title = utf8; }
+void share(const std::string& utf8) { shared_texts.push_back(utf8); }
 
 void quit(int status) { throw script::Exit{status}; }
 
@@ -184,6 +194,7 @@ void reset() {
     pointer->outside();
     wait_hook = nullptr;
     key_hook = nullptr;
+    sleep_hook = nullptr;
     clock_ms = 0;
     present_count = 0;
     present_limit = 0;
@@ -193,6 +204,8 @@ void reset() {
     changes.clear();
     files_changed_count = 0;
     storage_fails = false;
+    window_title.clear();
+    shared_texts.clear();
     console_reset();
     mouse::clear();
     mouse::hovered();
@@ -237,6 +250,7 @@ std::size_t keys_left() { return future.size() + keyboard.size(); }
 
 void on_wait(std::function<void()> hook) { wait_hook = std::move(hook); }
 void on_key(std::function<void()> hook) { key_hook = std::move(hook); }
+void on_sleep(std::function<void(int)> hook) { sleep_hook = std::move(hook); }
 
 void stop_after_presents(std::uint64_t n) { present_limit = n == 0 ? 0 : present_count + n; }
 std::uint64_t presents() { return present_count; }
@@ -247,6 +261,8 @@ void fail_open(const std::string& reason) { open_failure = reason; }
 std::uint64_t now_ms() { return clock_ms; }
 std::uint64_t files_changed() { return files_changed_count; }
 void fail_storage() { storage_fails = true; }
+const std::string& title() { return window_title; }
+const std::vector<std::string>& shared() { return shared_texts; }
 
 std::vector<Tone> tones() {
     std::vector<Tone> out;

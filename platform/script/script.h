@@ -78,6 +78,11 @@ void on_wait(std::function<void()> hook);
 // list: a test can look at the game between any two keys.
 void on_key(std::function<void()> hook);
 
+// Called each time the program sleeps, with the sleep's length, once the
+// clock has moved on by it: what other programs do meanwhile, at a time on
+// the virtual clock.
+void on_sleep(std::function<void(int ms)> hook);
+
 // Throws Stopped on the n-th present from now (0: never).
 void stop_after_presents(std::uint64_t n);
 std::uint64_t presents();
@@ -92,6 +97,10 @@ std::uint64_t now_ms();
 std::uint64_t files_changed();
 // Makes the storage behind the files fail (as a browser's can) until reset.
 void fail_storage();
+// The window's title the program set last ("" when it set none), and the
+// texts it gave to share, in order.
+const std::string& title();
+const std::vector<std::string>& shared();
 // The speaker's changes so far; the last one runs until now.
 std::vector<Tone> tones();
 

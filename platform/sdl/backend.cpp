@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/backend.h"
+#include "platform/config.h"
 #include "platform/graphics.h"
 #include "platform/options.h"
 #include "platform/os/os.h"
@@ -20,6 +21,7 @@ namespace {
 using namespace sdl_backend;
 
 options::Settings settings;
+std::string title;  // empty: the game's name alone
 
 bool requested_driver(const char* driver) {
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
@@ -45,10 +47,6 @@ void use_native_framebuffer(const char* driver) {
 // Wayland, so a player without a display reads the game's message alone.
 // A Wayland that is there but fails still speaks.
 void skip_unreachable_wayland() {
-    // A list of drivers in the hint is read from SDL 2.0.16 on.
-    SDL_version linked;
-    SDL_GetVersion(&linked);
-    if (SDL_VERSIONNUM(linked.major, linked.minor, linked.patch) < SDL_VERSIONNUM(2, 0, 16)) return;
     if (SDL_GetHint(SDL_HINT_VIDEODRIVER) || SDL_getenv("WAYLAND_SOCKET")) return;
     const char* display = SDL_getenv("WAYLAND_DISPLAY");
     const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
@@ -81,7 +79,7 @@ namespace backend {
 
 void configure(int argc, char** argv) {
     os::use_parent_console();
-    settings = options::from_command_line(argc, argv, os::system_language());
+    settings = config::start(argc, argv, os::system_language());
 }
 
 bool open(std::string& reason) {
@@ -120,8 +118,8 @@ bool open(std::string& reason) {
     int scale = settings.scale == 0 && !known ? 2 : settings.scale;
     if (settings.scale > 0) scale = present::fitting_scale(scale, usable.w, usable.h, 0, 0, ega::aspect());
     present::Size size = present::window_size(scale, usable.w, usable.h, ega::aspect());
-    sdl.window.reset(SDL_CreateWindow(tr(Text::window_title), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                                      size.h, flags));
+    sdl.window.reset(SDL_CreateWindow(title.empty() ? tr(Text::window_title) : title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, size.w, size.h, flags));
     if (!sdl.window) {
         reason = sdl_failure("no window");
         sdl.close();
@@ -178,6 +176,13 @@ bool files_at_hand() { return true; }
 void wait_for_files() {}
 
 bool files_changed(const std::string&) { return true; }  // written through to the disk already
+
+void set_title(const std::string& utf8) {
+    title = utf8;
+    if (sdl.window) SDL_SetWindowTitle(sdl.window.get(), title.c_str());
+}
+
+void share(const std::string& utf8) { os::print(utf8); }
 
 void quit(int status) {
     // Only the sound is closed (that ends its thread and writes out what it

@@ -51,6 +51,10 @@ EM_JS(void, js_language, (const char* lang), {
 EM_ASYNC_JS(void, js_stay, (), {
     await new Promise(function() {});
 });
+// The tab's title names a numbered game, as the desktop's window does.
+EM_JS(void, js_title, (const char* title), {
+    document.title = UTF8ToString(title);
+});
 // clang-format on
 
 Lang browser_language() {
@@ -129,6 +133,14 @@ bool files_at_hand() { return false; }
 void wait_for_files() { files_ready(); }
 
 bool files_changed(const std::string& path) { return write_back(path); }
+
+void set_title(const std::string& utf8) { js_title(utf8.c_str()); }
+
+// To the browser's console, as the desktop's goes to standard output.
+void share(const std::string& utf8) {
+    std::fputs(utf8.c_str(), stdout);
+    std::fflush(stdout);
+}
 
 void quit(int) {
     // A page cannot close itself: it says the game is over instead of

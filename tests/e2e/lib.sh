@@ -91,6 +91,12 @@ start_game() {
     # shellcheck disable=SC2086
     "${GAME[@]}" ${GAME_ARGS---scale 1} ${PIXELS---square-pixels} >"$WORK/game.out" 2>"$WORK/game.err" &
     GAME_PID=$!
+    await_window
+}
+
+# Sets WID once the game GAME_PID shows its window; fails and ends the
+# test when it ends first or none comes within 20 s.
+await_window() {
     WID=""
     for _ in $(seq 1000); do
         WID=$(xdotool search --name '^razgadka' 2>/dev/null | head -n 1)
@@ -110,9 +116,11 @@ start_game() {
 
 # A home, a drive-A folder and a working folder of the test's own in WORK,
 # the sound silent and the locale UTF-8; the working folder the current one.
+# The settings file goes to $HOME/.config/razgadka, never the developer's.
 enter_scratch() {
     mkdir -p "$WORK/home" "$WORK/drive_a" "$WORK/cwd"
     export HOME="$WORK/home" RAZGADKA_DRIVE_A="$WORK/drive_a" SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8
+    unset XDG_CONFIG_HOME RAZGADKA_CONFIG
     cd "$WORK/cwd" || exit 1
 }
 

@@ -5,7 +5,7 @@
 # mouse; a pointer resting over the window as it opens; a flood of pointer
 # motion; the window's default size; the 4:3 picture shown by default; the
 # pointer hidden in full screen; the help page; the language, from LANG and
-# from --lang; the game under Wayland (weston on that X server); Alt+Enter
+# from --lang; the settings file; the game under Wayland (weston on that X server); Alt+Enter
 # with no window manager and under one (openbox); the X server going away.
 #   run.sh path/to/razgadka
 set -u
@@ -48,6 +48,13 @@ for bad in --bogus "--scale 0" "--scale 9" "--scale x" --scale extra; do
     check "'$bad' is refused with a usage line" \
         test "$status" -ne 0 -a "$status" -ne 124 -a ! -s "$WORK/out" -a -s "$WORK/err"
     grep -q "^Usage: " "$WORK/err" || fail "'$bad': no usage line on stderr"
+done
+
+for bad in 0 -1 1e9 x; do
+    timeout 10 "$BIN" --game "$bad" >"$WORK/out" 2>"$WORK/err"
+    check "'--game $bad' ends with status 2 and says why" \
+        sh -c '[ "$1" -eq 2 ] && [ ! -s "$2" ] && grep -q "^razgadka: the game must be a whole number" "$3"' \
+        sh $? "$WORK/out" "$WORK/err"
 done
 
 # ---- no display ----
@@ -105,6 +112,17 @@ keys Return 1 1  # a new game, the easy level, a ball of colour 1
 "$PY" "$HERE/tones.py" "$WORK/sound.raw" 262 13230 5 || FAILED=1
 last_key q
 ends_with_1 "q in a game"
+
+# ---- a numbered game: named in the title, its end shared on stdout ----
+echo "-- game 20270103: its title, and its secret 6783 at four places found at once"
+GAME_ARGS="--scale 1 --game 20270103 --lang en" start_game
+check "the title names the game" [ "$(xdotool getwindowname "$WID")" = "razgadka — game 20270103" ]
+keys Return 1 6 7 8 3 Return
+for _ in $(seq 250); do [ -s "$WORK/game.out" ] && break; sleep 0.02; done
+check "the win prints its text to share" \
+    "$PY" -c 'import sys; sys.exit(open(sys.argv[1], encoding="utf-8").read() != "razgadka 20270103 · 4 balls · 1/15\n●●●●\n")' \
+    "$WORK/game.out"
+stop_game
 
 # ---- a game played, saved and loaded; the help page ----
 SAVE=gamesave  # lands in the game's working folder, $WORK/cwd
@@ -268,7 +286,7 @@ rm -f "$RAZGADKA_DRIVE_A/help-en.txt"
 LC_ALL="" LANG=en_US.UTF-8 start_game
 check "at start the shipped help-en.txt is copied into the drive-A folder" \
     cmp -s "$HERE/../../assets/help-en.txt" "$RAZGADKA_DRIVE_A/help-en.txt"
-"$PY" "$HERE/menuwords.py" "$WID" "$FONT" 0 "New game" "Load game" "Delete game" "Records" "Help" "Exit" || FAILED=1
+"$PY" "$HERE/menuwords.py" "$WID" "$FONT" 0 "New game" "Load game" "Delete game" "High scores" "Help" "Exit" || FAILED=1
 screen 0
 keys 8 8 Return
 echo "-- its help page is help-en.txt"
@@ -284,6 +302,29 @@ GAME_ARGS="--scale 1 --lang ru" LC_ALL="" LANG=en_US.UTF-8 start_game
 keys 8
 last_key Return
 ends_with_1 "Enter on 'Выход' with --lang ru"
+
+# ---- the settings file ----
+CONFIG="$HOME/.config/razgadka/razgadka.ini"
+echo "-- the settings file, written by the first start (without a display) in Russian"
+"$PY" "$HERE/settingsfile.py" "$CONFIG" lf || FAILED=1
+cp "$CONFIG" "$WORK/config.first"
+echo "-- 'numbers = yes' added by the player: the balls carry their numbers"
+echo "numbers = yes" >>"$CONFIG"
+cp "$CONFIG" "$WORK/config.player"
+start_game
+keys Return 1 3
+board --row 0:3 --numbers --hint "Введите комбинацию" --menu-black || FAILED=1
+last_key q
+ends_with_1 "q in a game with the numbers of the settings file"
+check "the player's settings file is left as the player wrote it" cmp -s "$CONFIG" "$WORK/config.player"
+echo "-- a line the game cannot take: it starts all the same, and says where and why"
+printf 'numbers = maybe\nlanguage = en\n' >"$CONFIG"
+start_game
+"$PY" "$HERE/menuwords.py" "$WID" "$FONT" 0 "New game" "Load game" "Delete game" "High scores" "Help" "Exit" || FAILED=1
+check "stderr: 'razgadka: $CONFIG:1: numbers must be no or yes, not 'maybe''" \
+    grep -qxF "razgadka: $CONFIG:1: numbers must be no or yes, not 'maybe'" "$WORK/game.err"
+stop_game
+cp "$WORK/config.first" "$CONFIG"
 
 # ---- Alt+Enter with no window manager ----
 # Nobody carries the switch out: the window keeps its size, and the page

@@ -27,9 +27,11 @@ opens_at() {  # opens_at "ARGS" W H [SCALE]: SCALE the one it is lowered to
     GAME_ARGS="$1" PIXELS="" start_game
     geometry=$(geometry_once "$2" "$3")
     check "'$1' on $XVFB_SCREEN: the window is $2x$3 (got $geometry)" [ "$geometry" = "WIDTH=$2 HEIGHT=$3 " ]
+    local asked=${1#--scale }
+    asked=${asked%% *}
     if [ -n "${4:-}" ]; then
-        check "'$1' on $XVFB_SCREEN: stderr says the window opens at --scale $4" \
-            grep -q "^razgadka: ${1%% --*} does not fit the screen's usable .*: the window opens at --scale $4$" \
+        check "'$1' on $XVFB_SCREEN: stderr says the window opens at scale $4" \
+            grep -q "^razgadka: scale $asked does not fit the screen's usable .*: the window opens at scale $4$" \
             "$WORK/game.err"
     else
         check "'$1' on $XVFB_SCREEN: nothing said of the scale" sh -c '! grep -q "does not fit" "$1"' sh "$WORK/game.err"

@@ -6,52 +6,30 @@
 # display, the main screen's pixels, help.txt copied into %APPDATA%\razgadka,
 # the speaker, a row played and scored, the game saved twice under one name
 # (the second replacing the first, its lines ending in CR LF) and loaded
-# back, q ending with status 1. Then, while HOLD (a program of the test's)
+# back, q ending with status 1; the settings file the first start wrote.
+# Then, while HOLD (a program of the test's)
 # holds a file open without sharing, as another program may: the records
 # table is said to be unreadable, a win is told it could not be entered and
 # the table is kept; a win scored while it is held and entered once it is
-# let go keeps the old records; a saved game held so is no missing one. All
-# of it on a Windows that speaks Russian. On one that speaks English, the
-# game in English.
+# let go keeps the old records; a saved game held so is no missing one.
+# Portable: a razgadka.ini beside the unpacked exe is its settings, its
+# records lie beside it, and nothing is written anywhere else. All of it on
+# a Windows that speaks Russian. On one that speaks English, the game in
+# English.
 #   wine.sh path/to/razgadka-VERSION-win64.zip path/to/hold.exe
 set -u
 
 ZIP=$(realpath "${1:?usage: wine.sh path/to/razgadka-VERSION-win64.zip path/to/hold.exe}")
 HOLD=$(realpath "${2:?usage: wine.sh path/to/razgadka-VERSION-win64.zip path/to/hold.exe}")
 HERE=$(dirname "$(realpath "$0")")
-SOURCE=$(realpath "$HERE/../..")
-WORK=$(mktemp -d)
-FONT=$SOURCE/assets/font/alt-8x8.psf.gz
 # shellcheck source=tests/e2e/lib.sh
 . "$HERE/lib.sh"
-
-export WINEPREFIX="$WORK/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# wineserver's socket folder (wine-XXXXXX) goes with the rest.
-export TMPDIR="$WORK/tmp"
-mkdir -p "$TMPDIR"
-export USER=Вася LOGNAME=Вася HOME="$WORK/home" SDL_AUDIODRIVER=dummy LANG=C.UTF-8
-unset RAZGADKA_DRIVE_A XDG_DATA_HOME LC_ALL LANGUAGE
-# Wine takes Windows' display language from the locale of messages: a
-# Russian one, made here, for a Russian Windows (the characters stay C.UTF-8's).
-mkdir -p "$WORK/locale"
-if localedef -i ru_RU -f UTF-8 "$WORK/locale/ru_RU.UTF-8" >"$WORK/localedef.log" 2>&1; then
-    export LOCPATH="$WORK/locale" LC_MESSAGES=ru_RU.UTF-8
-else
-    fail "a Russian locale for wine (localedef, from the locales package)"
-    cat "$WORK/localedef.log"
-fi
-
-cleanup() {
-    stop_all
-    [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+# shellcheck source=tests/e2e/winelib.sh
+. "$HERE/winelib.sh"
 
 # ---- the zip ----
 FOLDER="$WORK/Игры/razgadka"
-mkdir -p "$FOLDER" "$WORK/home" "$WORK/cwd"
+mkdir -p "$FOLDER" "$WORK/cwd"
 check "the zip holds razgadka.exe, help.txt, help-en.txt, LICENSE.txt and README.txt" \
     "$PY" -c 'import sys, zipfile
 z = zipfile.ZipFile(sys.argv[1])
@@ -86,11 +64,7 @@ check "no path of the build machine in the exe" \
     sh -c "! strings -a '$EXE' | grep -qF -e '$SOURCE' -e '$(dirname "$ZIP")'"
 
 # ---- wine, in an X server of our own ----
-start_xserver || exit 1
-echo "-- a fresh wine prefix for the user Вася"
-timeout 120 wineboot -i >"$WORK/wineboot.log" 2>&1
-APPDATA_UNIX="$WINEPREFIX/drive_c/users/Вася/AppData/Roaming"
-check "the wine prefix is made, with the user's AppData" [ -d "$APPDATA_UNIX" ]
+wine_prefix
 # Every DLL the exe needs is one that Windows has: no MinGW runtime, no SDL2.dll.
 missing=""
 for dll in $("$OBJDUMP" -p "$EXE" | sed -n 's/^\s*DLL Name: //p'); do
@@ -100,10 +74,6 @@ check "the exe imports only DLLs of Windows itself${missing:+ (not:$missing)}" [
 
 cd "$WORK/cwd" || exit 1
 GAME=(wine "$EXE")
-# The Windows name of a file of ours: a prefix's drive Z: is the root.
-# (winepath can print wine's complaint in place of the name while another
-# program of the prefix starts, and the holder then waited for ever.)
-windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 
 echo "-- no display"
 env -u DISPLAY timeout 60 wine "$EXE" </dev/null >"$WORK/out" 2>"$WORK/err"
@@ -112,6 +82,8 @@ check "no display: exit status 1" [ "$status" -eq 1 ]
 check "no display: 'Graphics error: <reason>', then 'Press any key to halt:'" \
     "$PY" -c 'import re, sys
 sys.exit(not re.fullmatch(rb"Graphics error: .+\r?\nPress any key to halt:", open(sys.argv[1], "rb").read()))' "$WORK/out"
+echo "-- the settings file that first start wrote, for Notepad"
+"$PY" "$HERE/settingsfile.py" "$APPDATA_UNIX/razgadka/razgadka.ini" crlf || FAILED=1
 
 echo "-- the speaker: a ball of colour 1 sounds 262 Hz for 300 ms"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$(windows_path "$WORK/sound.raw")" start_game
@@ -210,11 +182,15 @@ win() {
     [ -z "${1:-}" ] || hold_stop
     keys V a s y a Return
 }
+# put_records FILE NAME:SCORE...: the records as the game writes them, 10 x
+# (15 name bytes, the score low byte first).
+put_records() {
+    "$PY" -c 'import struct, sys
+rows = [(n.encode(), int(x)) for n, x in (a.split(":") for a in sys.argv[2:])] + [(b"", 0)] * (12 - len(sys.argv))
+open(sys.argv[1], "wb").write(b"".join(n.ljust(15, b"\0") + struct.pack("<h", x) for n, x in rows))' "$@"
+}
 RECORDS="$APPDATA_UNIX/razgadka/records.txt"
-# The records as the game writes them: 10 x (15 name bytes, the score low byte first).
-"$PY" -c 'import struct, sys
-rows = [(b"Anna", 600), (b"Boris", 500)] + [(b"", 0)] * 8
-open(sys.argv[1], "wb").write(b"".join(n.ljust(15, b"\0") + struct.pack("<h", x) for n, x in rows))' "$RECORDS"
+put_records "$RECORDS" Anna:600 Boris:500
 cp "$RECORDS" "$WORK/records.before"
 # A game just begun at difficulty 1, its secret 1 2 3 4, the sound off.
 "$PY" -c 'import sys
@@ -248,8 +224,8 @@ check "records.txt holds Anna 600, Vasya 600, Boris 500" "$PY" -c 'import struct
 d = open(sys.argv[1], "rb").read()
 rows = [(d[i:i + 15].split(b"\0")[0], struct.unpack("<h", d[i + 15:i + 17])[0]) for i in range(0, 170, 17)]
 sys.exit(len(d) != 170 or rows[:4] != [(b"Anna", 600), (b"Vasya", 600), (b"Boris", 500), (b"", 0)])' "$RECORDS"
-check "nothing but the help and records.txt is left in %APPDATA%\\razgadka" \
-    [ -z "$(ls -A "$APPDATA_UNIX/razgadka" | grep -vx -e help.txt -e help-en.txt -e records.txt)" ]
+check "nothing but the help, records.txt and razgadka.ini is left in %APPDATA%\\razgadka" \
+    [ -z "$(ls -A "$APPDATA_UNIX/razgadka" | grep -vx -e help.txt -e help-en.txt -e records.txt -e razgadka.ini)" ]
 keys space
 screen 1
 
@@ -265,11 +241,37 @@ screen 5
 last_key Return
 ends_with_1 "'Выход'"
 
+# ---- portable ----
+echo "-- portable: the zip unpacked with a razgadka.ini beside the exe, started in its folder"
+PORTABLE="$WORK/Флешка/razgadka"
+mkdir -p "$PORTABLE"
+"$PY" -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$ZIP" "$PORTABLE" || exit 1
+printf 'numbers = yes\r\npicture = square\r\nscale = 1\r\n' >"$PORTABLE/razgadka.ini"
+put_records "$PORTABLE/records.txt" Portable:700
+listing "$PORTABLE" >"$WORK/portable.before"
+listing "$APPDATA_UNIX/razgadka" >"$WORK/appdata.before"
+cd "$PORTABLE" || exit 1
+GAME=(wine "$PORTABLE/razgadka.exe")
+GAME_ARGS="" PIXELS="" start_game
+screen 0
+echo "-- 'Рекорды': the records beside the exe; then a game, its balls numbered"
+keys 2 2 2 Return
+texts 136,23,314,319 "150,30,12,Portable"
+keys space 8 8 8 Return 1 3
+board --row 0:3 --numbers --hint "Введите комбинацию" --menu-black || FAILED=1
+last_key q
+ends_with_1 "q in the portable game"
+check "the portable folder is as it was: nothing written beside the exe" unchanged "$PORTABLE" "$WORK/portable.before"
+check "%APPDATA%\\razgadka is as it was" unchanged "$APPDATA_UNIX/razgadka" "$WORK/appdata.before"
+check "nothing of the game's under HOME (the XDG folders)" [ -z "$(find "$WORK/home" -iname '*razgadka*')" ]
+cd "$WORK/cwd" || exit 1
+GAME=(wine "$EXE")
+
 echo "-- on a Windows that speaks English: the game in English"
 LC_MESSAGES=C.UTF-8 start_game
 check "at start the shipped help-en.txt is copied into %APPDATA%\\razgadka" \
     cmp -s "$SOURCE/assets/help-en.txt" "$APPDATA_UNIX/razgadka/help-en.txt"
-"$PY" "$HERE/menuwords.py" "$WID" "$FONT" 0 "New game" "Load game" "Delete game" "Records" "Help" "Exit" || FAILED=1
+"$PY" "$HERE/menuwords.py" "$WID" "$FONT" 0 "New game" "Load game" "Delete game" "High scores" "Help" "Exit" || FAILED=1
 keys Return 1
 board --row 0: --hint "Enter your guess" --menu-black || FAILED=1
 last_key q

@@ -3,9 +3,10 @@
 // own, wins into the records table and losses. Each byte is a key; a zero
 // byte and the byte after it are a key without a character with that scan
 // code, but for 0 255 x y, a click at (x, y), and 0 254 x y, a right click
-// (no key has those scan codes). Once a game has begun, the game state keeps every rule of the game
-// between any two keys. The program's own exit ends an input, and so does
-// the end of the keys.
+// (no key has those scan codes). An input of odd length plays with --assist,
+// one whose length is a multiple of 3 with --game. Once a game has begun,
+// the game state keeps every rule of the game between any two keys. The
+// program's own exit ends an input, and so does the end of the keys.
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "platform/options.h"
 #include "shell/shell.h"
 #include "tests/fuzz/harness.h"
 #include "tests/fuzz/invariants.h"
@@ -48,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fresh_state();
     script::reset();
+    // The same keys with and without the computer's help ("?" and "!"), and
+    // in a run of a numbered game, by the input's length.
+    assist_mode = size % 2 == 1;
+    numbered_game = size % 3 == 0 ? 20270103 : 0;
     for (std::size_t i = 0; i < size; ++i) {
         if (data[i] == 0 && i + 3 < size && (data[i + 1] == CLICK || data[i + 1] == RIGHT_CLICK)) {
             // Two bytes of position, spread over the page and a little

@@ -9,7 +9,7 @@ set -u
 build=$(cd "$1" && pwd)
 seconds=$2
 src=$(cd "$(dirname "$0")" && pwd)
-targets="savefile records help session"
+targets="savefile records help session config"
 # The targets' scratch files on a RAM disk where there is one (a records
 # write waits for the disk otherwise), in a folder removed at the end:
 # libFuzzer leaves without the targets' own clean-up.

@@ -81,7 +81,7 @@ echo "packaged binary: $version"
     fail "--version printed '$version', the package is $(dpkg-deb -f "$deb" Version)"
 # The help goes into the drive-A folder at start, before the window opens.
 mkdir -p "$work/drive" "$work/cwd"
-(cd "$work/cwd" && RAZGADKA_DRIVE_A="$work/drive" SDL_AUDIODRIVER=dummy \
+(cd "$work/cwd" && RAZGADKA_DRIVE_A="$work/drive" RAZGADKA_CONFIG="$work/razgadka.ini" SDL_AUDIODRIVER=dummy \
     env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$root/usr/games/razgadka" </dev/null >/dev/null 2>&1) || true
 for help in help.txt help-en.txt; do
     if cmp -s "$work/drive/$help" "$root/usr/share/games/razgadka/$help"; then

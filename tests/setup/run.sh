@@ -10,10 +10,11 @@ set -uo pipefail
 SRC=$(realpath "${1:?usage: run.sh SOURCE_DIR}")
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/razgadka-setup-test.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
-FAILED=0
+# shellcheck source=tests/verdict.sh
+. "$SRC/tests/verdict.sh"
 
 # What the script itself runs, and what the run group looks for.
-BASE="cat sed awk grep mktemp rm mkdir id head tail tee env dirname"
+BASE="cat sed awk grep mktemp rm mkdir id head tail tee env dirname true"
 RUN="c++ g++ as ld make cmake pkg-config"
 for t in $BASE $RUN; do
     command -v "$t" >/dev/null || { echo "FAIL: $t is not on this machine's PATH"; exit 1; }
@@ -50,7 +51,8 @@ exit 0
 EOF
     printf '#!/bin/sh\nexit 1\n' >"$1/dpkg-query"
     printf '#!/bin/sh\nexit 1\n' >"$1/apt-cache"
-    printf '#!/bin/sh\nexec "$@"\n' >"$1/sudo"
+    # sudo without a password: -n (never ask) runs the command too.
+    printf '#!/bin/sh\n[ "$1" != -n ] || shift\nexec "$@"\n' >"$1/sudo"
     chmod +x "$1/apt-get" "$1/dpkg-query" "$1/apt-cache" "$1/sudo"
 }
 
@@ -63,15 +65,18 @@ try() {
     local name=$1 status=$2 groups=$3 tools=$4 change=$5 expected=$6 unexpected=$7
     BIN="$WORK/$name/bin"
     mkdir -p "$BIN"
-    for t in $BASE $tools; do ln -s "$(command -v "$t")" "$BIN/$t"; done
+    for t in $BASE $tools; do ln -s "$(type -P "$t")" "$BIN/$t"; done
     export BIN APT_LOG="$WORK/$name/apt.log" REAL_MAKE
     REAL_MAKE=$(command -v make)
     eval "$change"
+    # Into a file that a stand-in may add its own lines to, in their order.
+    local output="$WORK/$name/output"
     # shellcheck disable=SC2086  # the groups as words
-    out=$(env -i PATH="$BIN" HOME="$WORK/$name" TMPDIR="$WORK/$name" \
+    env -i PATH="$BIN" HOME="$WORK/$name" TMPDIR="$WORK/$name" OUTPUT="$output" \
         PKG_CONFIG_LIBDIR="${PC_LIBDIR:-$PC_DIRS}" APT_LOG="$APT_LOG" BIN="$BIN" REAL_MAKE="$REAL_MAKE" \
-        /bin/sh "$SRC/scripts/setup.sh" $groups 2>&1)
+        /bin/sh "$SRC/scripts/setup.sh" $groups >>"$output" 2>&1
     got=$?
+    out=$(cat "$output")
     local ok=1
     [ "$got" -eq "$status" ] || { echo "  status $got, not $status"; ok=0; }
     while IFS= read -r s; do
@@ -80,14 +85,38 @@ try() {
     while IFS= read -r s; do
         [ -z "$s" ] || ! grep -qF -- "$s" <<<"$out" || { echo "  an unexpected '$s'"; ok=0; }
     done <<<"$unexpected"
-    if [ "$ok" -eq 1 ]; then
-        echo "PASS: $name"
+    verdict "$name" "$ok" "$out"
+    unset PC_LIBDIR
+}
+
+# The user is not root, whoever runs the test.
+not_root() {  # not_root BIN
+    rm -f "$1/id"
+    printf '#!/bin/sh\necho 1000\n' >"$1/id"
+    chmod +x "$1/id"
+}
+
+# A sudo that asks for a password: -n (never ask) fails, and the first call
+# tells that it asked among what setup.sh prints (on the terminal, as sudo
+# does, where apt's output goes to its log).
+sudo_asks() {  # sudo_asks BIN
+    cat >"$1/sudo" <<'EOF'
+#!/bin/sh
+[ "$1" != -n ] || exit 1
+[ -e "$BIN/asked" ] || { echo "[sudo asks for the password]" >>"$OUTPUT"; : >"$BIN/asked"; }
+exec "$@"
+EOF
+}
+
+# Whether the output of the case just run has line FIRST before line SECOND.
+in_order() {  # in_order NAME FIRST SECOND
+    if printf '%s\n' "$out" | awk -v a="$2" -v b="$3" '
+            $0 == a && !seen_b { seen_a = 1 } $0 == b { seen_b = 1 } END { exit !(seen_a && seen_b) }'; then
+        echo "PASS: $1"
     else
-        echo "FAIL: $name; it printed:"
-        printf '%s\n' "$out" | sed 's/^/    /'
+        echo "FAIL: $1: no '$2' before '$3'"
         FAILED=1
     fi
-    unset PC_LIBDIR
 }
 
 # pkg-config's own folders, with only zlib's and libpng's modules.
@@ -99,6 +128,15 @@ some_modules() {
         [ -n "$f" ] && ln -sf "$f" "$WORK/pc/"
     done
     PC_LIBDIR="$WORK/pc"
+}
+
+# Those, and an sdl2 module of SDL 2.0.20.
+old_sdl2() {
+    some_modules
+    mkdir -p "$WORK/pc-old-sdl2"
+    cp -P "$WORK"/pc/* "$WORK/pc-old-sdl2/"
+    printf 'Name: sdl2\nDescription: an old SDL\nVersion: 2.0.20\nLibs: -lSDL2\nCflags:\n' >"$WORK/pc-old-sdl2/sdl2.pc"
+    PC_LIBDIR="$WORK/pc-old-sdl2"
 }
 
 # pkg-config's own folders, with every module but one.
@@ -128,9 +166,13 @@ apt"
 # Without pkg-config the libraries are CMake's to find.
 try cmake_finds_the_libraries 0 run "c++ g++ as ld make cmake" : "" "missing"
 try no_sdl2 1 run "$RUN" "some_modules; stub_cmake \"\$BIN\" 3.25.1" \
-    "run: SDL2's development files (pkg-config sdl2, or CMake's SDL2 package)" "zlib
+    "run: SDL2 2.26 or newer, its development files (pkg-config sdl2, or CMake's SDL2 package)" "zlib
 libpng
 libX11"
+# An SDL2 older than 2.26 (Ubuntu 22.04's 2.0.20) is as good as none.
+try old_sdl2 1 run "$RUN" "old_sdl2; stub_cmake \"\$BIN\" 3.25.1" \
+    "run: SDL2 2.26 or newer" "zlib
+libpng"
 try old_cmake 1 run "c++ g++ as ld make pkg-config" 'stub_cmake "$BIN" 3.21.7' "run: CMake 3.22 or newer" ""
 try no_compiler 1 run "make cmake pkg-config" : "run: a C++20 compiler" ""
 # The fuzzing group names clang and its runtime, not a package name.
@@ -152,6 +194,14 @@ still missing"
 try apt_installs_libxi 0 run "$RUN" 'modules_but xi; cmake_without_xi "$BIN"; fake_apt "$BIN"' \
     "apt-get -o APT::Status-Fd=3 install -y --no-install-recommends libxi-dev" "libx11-dev
 libsdl2-dev"
+
+# Before sudo asks for a password, a line says what for; where it asks for
+# none, nothing is said.
+WHY="setup: sudo may ask for your password, to install with apt: make"
+try sudo_says_why 0 run "c++ g++ as ld cmake pkg-config" 'fake_apt "$BIN"; not_root "$BIN"; sudo_asks "$BIN"' "$WHY" ""
+in_order sudo_says_why_first "$WHY" "[sudo asks for the password]"
+try sudo_without_a_password 0 run "c++ g++ as ld cmake pkg-config" 'fake_apt "$BIN"; not_root "$BIN"' \
+    "apt-get -o APT::Status-Fd=3 install -y --no-install-recommends make" "sudo may ask"
 
 [ "$FAILED" -eq 0 ] && echo PASS
 exit "$FAILED"

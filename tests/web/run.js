@@ -339,7 +339,7 @@ async function main() {
   await pointerGame({ page, url: site.url, CANVAS, FONT, check, until, reader, start, combo });
 
   // ---- the language: asked in the address, or by the browser's ----
-  const MENU_EN = ["New game", "Load game", "Delete game", "Records", "Help", "Exit"];
+  const MENU_EN = ["New game", "Load game", "Delete game", "High scores", "Help", "Exit"];
   const MENU_RU = ["Новая игра", "Загрузить игру", "Удалить игру", "Рекорды", "Справка", "Выход"];
   const link = () => page.evaluate(() => {
     const a = document.getElementById("lang"), r = a.getBoundingClientRect();
