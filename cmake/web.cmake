@@ -32,7 +32,7 @@ target_link_options(razgadka PRIVATE
   $<$<NOT:$<CONFIG:Debug>>:-Oz>
   # The browser's storage (storage.js), and what the page asks of the game.
   --pre-js ${CMAKE_SOURCE_DIR}/platform/web/storage.js
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_razgadka_check,_razgadka_in_game)
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_razgadka_check,_razgadka_in_game,_razgadka_read_limit)
 # Laid out as an install: the help files where the game looks beside itself,
 # under their names. The browser's own, which speak of its storage and the
 # page's menu, not of folders and variables the browser has none of.
