@@ -101,7 +101,8 @@ add_custom_target(site ALL DEPENDS ${SITE}/index.html ${WEB_ZIP})
 # The page in headless Chromium, served on 127.0.0.1 (tests/web/run.sh):
 # played as a player would; its faults that lost or spoiled games; the page
 # as an app (offline, updates, the saves taken out and brought back, the
-# manifest, the zip); the page as hosts serve it and frame it. They share
+# manifest, the zip); the page as hosts serve it and frame it; its own menu.
+# They share
 # the npm folder, so they run one at a time.
 enable_testing()
 set(FONT_TABLE ${CMAKE_BINARY_DIR}/generated/font_cp866.inc)
@@ -112,11 +113,15 @@ add_test(NAME browser_app COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run.sh ${CMAKE_B
   app.js ${CMAKE_BINARY_DIR} ${FONT_TABLE})
 add_test(NAME browser_hosts COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run.sh ${CMAKE_BINARY_DIR}
   hosts.js ${SITE} ${FONT_TABLE})
+# The page's own menu: the choices it keeps, numbered games and their
+# share, assisted play's keys.
+add_test(NAME browser_choices COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run.sh ${CMAKE_BINARY_DIR}
+  choices.js ${SITE} ${FONT_TABLE})
 # And the page built unoptimised, in debug/ here, played through every wait
 # (the rule beside ASYNCIFY above).
 add_test(NAME browser_debug COMMAND ${CMAKE_SOURCE_DIR}/tests/web/debug.sh ${CMAKE_BINARY_DIR}
   ${CMAKE_SOURCE_DIR} ${RAZGADKA_HOST_BUILD} ${RAZGADKA_WERROR})
-set_tests_properties(browser browser_faults browser_app browser_hosts browser_debug PROPERTIES TIMEOUT 300 RESOURCE_LOCK npm
+set_tests_properties(browser browser_faults browser_app browser_hosts browser_choices browser_debug PROPERTIES TIMEOUT 300 RESOURCE_LOCK npm
   ENVIRONMENT "CMAKE_COMMAND=${CMAKE_COMMAND};RAZGADKA_SOURCE=${CMAKE_SOURCE_DIR}")
 
 # The main-menu frame of the native benchmark, in wasm under node

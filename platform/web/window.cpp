@@ -25,8 +25,10 @@ using present::PAGE_W;
 
 // clang-format off
 // What the page and the browser name (in quotes, which the minifier keeps).
-EM_JS(int, js_canvas_open, (int monitor), {
-    if (Module['razCanvas']) return 1;
+// `again`: the picture changed, and the canvas is set up anew for it.
+EM_JS(int, js_canvas_open, (int monitor, int again), {
+    if (Module['razCanvas'] && !again) return 1;
+    Module['razPage'] = Module['razRepaint'] = null;
     var canvas = Module['canvas'];
     var ctx = canvas && canvas.getContext('2d', {'alpha': false});
     if (!ctx) return 0;
@@ -108,7 +110,13 @@ const present::Colours colours = canvas_colours();
 
 namespace web_backend {
 
-bool canvas_open() { return js_canvas_open(ega::aspect() == present::Aspect::monitor) != 0; }
+bool canvas_open() { return js_canvas_open(ega::aspect() == present::Aspect::monitor, 0) != 0; }
+
+void set_square_pixels(bool on) {
+    ega::set_aspect(on ? present::Aspect::square : present::Aspect::monitor);
+    if (!have_shown || js_canvas_open(!on, 1) == 0) return;
+    paint(shown.data(), true);
+}
 
 void paint(const std::uint8_t* indices, bool whole) {
     const present::Rect area =
@@ -132,10 +140,8 @@ void show_line(std::string_view utf8) {
         return;
     }
     std::array<std::uint8_t, PAGE_W * PAGE_H> page{};
-    std::string text;
-    for (const char* p = utf8.data(); p < utf8.data() + utf8.size();)
-        if (const long u = cp866::next_utf8(p, utf8.data() + utf8.size()); u >= 0)
-            text += static_cast<char>(cp866::from_unicode(static_cast<unsigned>(u)));
+    // A letter the code page lacks as the nearest it has, as a key's text.
+    const std::string text = cp866::nearest_text(utf8);
     const auto& glyphs = ega::font();
     const int n = static_cast<int>(text.size());
     const int left = std::max(0, (PAGE_W - 8 * n) / 2), top = (PAGE_H - 8) / 2;
@@ -150,3 +156,7 @@ void show_line(std::string_view utf8) {
 }
 
 }  // namespace web_backend
+
+// The page's menu switches the picture: at once, whatever is on the screen,
+// as it is the canvas's alone.
+extern "C" EMSCRIPTEN_KEEPALIVE void razgadka_square_pixels(int on) { web_backend::set_square_pixels(on != 0); }
