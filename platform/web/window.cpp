@@ -28,19 +28,29 @@ using present::PAGE_W;
 // `again`: the picture changed, and the canvas is set up anew for it.
 EM_JS(int, js_canvas_open, (int monitor, int again), {
     if (Module['razCanvas'] && !again) return 1;
-    Module['razPage'] = Module['razRepaint'] = null;
     var canvas = Module['canvas'];
     var ctx = canvas && canvas.getContext('2d', {'alpha': false});
     if (!ctx) return 0;
+    Module['razPage'] = Module['razRepaint'] = null;
     if (monitor) {
-        var page = document.createElement('canvas');
-        page.width = 640;
-        page.height = 350;
-        Module['razPage'] = page.getContext('2d', {'alpha': false});
+        // The page at 1:1, which the canvas's whole scales are drawn from:
+        // made only once the canvas has them (`make`). Until then the page
+        // goes onto the canvas as it is, and the first frame comes sooner.
+        var page = null;
+        Module['razPage'] = function(make) {
+            if (!page && make) {
+                var c = document.createElement('canvas');
+                c.width = 640;
+                c.height = 350;
+                page = c.getContext('2d', {'alpha': false});
+                if (Module['razImage']) page.putImageData(Module['razImage'], 0, 0);
+            }
+            return page;
+        };
         // The whole page again, once the canvas has new scales (index.html).
         Module['razRepaint'] = function() {
             ctx.imageSmoothingEnabled = false;
-            ctx.drawImage(page, 0, 0, 640, 350, 0, 0, canvas.width, canvas.height);
+            ctx.drawImage(Module['razPage'](true).canvas, 0, 0, 640, 350, 0, 0, canvas.width, canvas.height);
         };
     } else {
         canvas.width = 640;
@@ -54,16 +64,18 @@ EM_JS(int, js_canvas_open, (int monitor, int again), {
 
 // The pixels stay in the program's memory; the image is a view of them.
 EM_JS(void, js_put, (const void* rgba, int x, int y, int w, int h), {
-    var ctx = Module['razCanvas'], page = Module['razPage'];
+    var ctx = Module['razCanvas'], c = ctx.canvas, pageOf = Module['razPage'];
     if (!Module['razImage'])
         Module['razImage'] = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 350 * 4), 640, 350);
-    if (page) {
-        page.putImageData(Module['razImage'], 0, 0, x, y, w, h);
-        var sx = ctx.canvas.width / 640, sy = ctx.canvas.height / 350;
+    var image = Module['razImage'], one = c.width === 640 && c.height === 350;
+    var page = pageOf ? pageOf(!one) : null;
+    if (page) page.putImageData(image, 0, 0, x, y, w, h);
+    if (page && !one) {
+        var sx = c.width / 640, sy = c.height / 350;
         ctx.imageSmoothingEnabled = false;  // whole blocks; the browser's scaling blends
         ctx.drawImage(page.canvas, x, y, w, h, x * sx, y * sy, w * sx, h * sy);
     } else {
-        ctx.putImageData(Module['razImage'], 0, 0, x, y, w, h);
+        ctx.putImageData(image, 0, 0, x, y, w, h);
     }
     // When the page first showed the game: the test and the benchmark read
     // it, and the page adds what can wait for it.
