@@ -249,7 +249,7 @@ async function numberedGame(browser, grab) {
       await page.goto(`${site.url}?square-pixels&game=${DAILY}`);
       if (!(await started(what))) continue;
       await keys("Enter", "1", ...DAILY_SECRET, "Enter");
-      const offered = await until("the note offers to share the result", async () => /поделиться/.test(await note()) && (await note()));
+      const offered = await until("the note offers to share the result", async () => /Поделиться итогом/.test(await note()) && (await note()));
       if (!offered) continue;
       await page.click("#menu-button");
       check(`${what}: the menu has 'Поделиться итогом' now`, (await entries()).share.shown);
