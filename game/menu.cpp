@@ -2,7 +2,7 @@
 #include "game/game.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/mouse.h"
+#include "platform/targets.h"
 #include "platform/texts.h"
 #include "shell/dialog.h"
 

@@ -5,8 +5,8 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/mouse.h"
 #include "platform/options.h"
+#include "platform/targets.h"
 #include "platform/texts.h"
 #include "shell/dialog.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/mouse.h"
+#include "platform/targets.h"
 #include "platform/texts.h"
 
 void opengraph() {

@@ -7,8 +7,8 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/mouse.h"
 #include "platform/options.h"
+#include "platform/targets.h"
 #include "shell/dialog.h"
 #include "shell/shell.h"
 #include "sphere/sphere.h"
@@ -120,7 +120,7 @@ void mainmenu() {
         menu_targets();
         const bool waiting = bioskey(1) != 0;
         // The pointer moved over a line: it is selected, as 8 and 2 would.
-        if (const int line = mouse::hovered(); line >= 0) flag = static_cast<std::int16_t>(line);
+        if (const int line = mouse::take_hovered(); line >= 0) flag = static_cast<std::int16_t>(line);
         if (waiting) {
             ch = static_cast<std::uint8_t>(bioskey(0) & 0xFF);
             // A click chooses the line it was made on.

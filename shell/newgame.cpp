@@ -2,8 +2,8 @@
 #include "game/game.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/mouse.h"
 #include "platform/options.h"
+#include "platform/targets.h"
 #include "platform/texts.h"
 #include "shell/shell.h"
 

@@ -10,8 +10,8 @@
 
 #include "game/game.h"
 #include "platform/cp866.h"
-#include "platform/mouse.h"
 #include "platform/script/script.h"
+#include "platform/targets.h"
 #include "shell/dialog.h"
 #include "shell/shell.h"
 #include "tests/support.h"

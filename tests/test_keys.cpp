@@ -25,7 +25,7 @@ std::vector<std::uint16_t> feed(const std::vector<Press>& presses) {
         if (!p.text.empty()) kb.text(p.text);
     }
     std::vector<std::uint16_t> out;
-    while (!kb.empty()) out.push_back(kb.pop());
+    while (kb.resolve()) out.push_back(kb.pop());
     return out;
 }
 
@@ -106,11 +106,11 @@ TEST(Keys, HoldsFifteenKeysAndDropsTheRest) {
     kb.down(keys::DELETE, NONE, false);  // a key without a character counts as one too
     ASSERT_EQ(kb.size(), keys::MAX_WAITING);
     for (std::size_t i = 0; i < keys::MAX_WAITING; ++i) EXPECT_EQ(kb.pop(), bios(0, 'a' + static_cast<int>(i)));
-    EXPECT_TRUE(kb.empty());
+    EXPECT_FALSE(kb.resolve());
     // Room again: the next keys are taken, in order, across the ring's end.
     for (int i = 0; i < 20; ++i) kb.push(static_cast<std::uint16_t>(i));
     for (int i = 0; i < 15; ++i) EXPECT_EQ(kb.pop(), i);
-    EXPECT_TRUE(kb.empty());
+    EXPECT_FALSE(kb.resolve());
 }
 
 TEST(Keys, AKeypadDigitFindsTheBufferFullWhenItsCodeDid) {

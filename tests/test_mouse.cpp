@@ -27,7 +27,7 @@ protected:
     void TearDown() override { forget(); }
     static void forget() {
         mouse::taken(-1);
-        mouse::hovered();
+        mouse::take_hovered();
     }
     static int key_at(int x, int y, Button b = Button::left) {
         int n = -1;
@@ -84,17 +84,17 @@ TEST_F(Mouse, HoverAndClickTellOfTheirItems) {
     mouse::item(0, 0, 99, 9, mouse::ENTER, 0, true);
     mouse::item(0, 10, 99, 19, mouse::ENTER, 1, true);
     mouse::item(0, 20, 99, 29, mouse::ENTER, 2, false);  // clicks only
-    EXPECT_EQ(mouse::hovered(), -1) << "nothing until the pointer moves";
+    EXPECT_EQ(mouse::take_hovered(), -1) << "nothing until the pointer moves";
     mouse::moved(50, 15);
     mouse::moved(50, 5);
-    EXPECT_EQ(mouse::hovered(), 0) << "the last item moved over";
-    EXPECT_EQ(mouse::hovered(), -1) << "told once";
+    EXPECT_EQ(mouse::take_hovered(), 0) << "the last item moved over";
+    EXPECT_EQ(mouse::take_hovered(), -1) << "told once";
     mouse::moved(50, 25);
     mouse::moved(50, 200);
-    EXPECT_EQ(mouse::hovered(), -1) << "an item without hover, and empty space, tell nothing";
+    EXPECT_EQ(mouse::take_hovered(), -1) << "an item without hover, and empty space, tell nothing";
     mouse::moved(50, 12);
     mouse::moved(50, 200);
-    EXPECT_EQ(mouse::hovered(), 1) << "moving off again does not take it back";
+    EXPECT_EQ(mouse::take_hovered(), 1) << "moving off again does not take it back";
 
     mouse::taken(2);
     EXPECT_EQ(mouse::clicked(), 2);
@@ -115,7 +115,7 @@ TEST_F(Mouse, ClicksWaitInLineWithKeysAndBecomeKeysWhenRead) {
     mouse::right(mouse::ESC);
     std::vector<std::uint16_t> got;
     std::vector<int> items;
-    while (!kb.empty()) {
+    while (kb.resolve()) {
         got.push_back(kb.pop());
         items.push_back(mouse::clicked());
         // Each key ends its screen; the next screen here is the same one.
@@ -130,7 +130,7 @@ TEST_F(Mouse, ClickOnAScreenWithoutTargetsIsDropped) {
     keys::Keyboard kb;
     kb.click(15, 15, false);
     kb.click(15, 15, true);
-    EXPECT_TRUE(kb.empty());
+    EXPECT_FALSE(kb.resolve());
     EXPECT_EQ(kb.size(), 0u);
 }
 
@@ -141,7 +141,7 @@ TEST_F(Mouse, ClicksShareTheFifteenKeyBuffer) {
     for (int i = 0; i < 10; ++i) kb.click(i, 0, false);
     EXPECT_EQ(kb.size(), keys::MAX_WAITING);
     int enters = 0;
-    while (!kb.empty()) {
+    while (kb.resolve()) {
         enters += kb.pop() == mouse::ENTER;
         mouse::anywhere(mouse::ENTER);
     }
@@ -299,7 +299,7 @@ TEST_F(Mouse, ADoubleClicksSecondClickGivesAKeyOnlyOnATarget) {
     for (;;) {
         mouse::target(10, 10, 20, 20, bios(2, '1'));
         mouse::anywhere(mouse::ENTER);
-        if (kb.empty()) break;
+        if (!kb.resolve()) break;
         got.push_back(kb.pop());
     }
     EXPECT_EQ(got, (std::vector<std::uint16_t>{bios(2, '1'), bios(2, '1')}));
@@ -380,19 +380,19 @@ protected:
 TEST_F(MousePointer, OnlyARealMovementSelects) {
     p.opened(0);
     to(50, 5);
-    EXPECT_EQ(mouse::hovered(), -1) << "resting over the window as it opens";
+    EXPECT_EQ(mouse::take_hovered(), -1) << "resting over the window as it opens";
     to(50, 5);
-    EXPECT_EQ(mouse::hovered(), -1) << "told again where it rests";
+    EXPECT_EQ(mouse::take_hovered(), -1) << "told again where it rests";
     to(51, 5);
-    EXPECT_EQ(mouse::hovered(), 0) << "moved a pixel";
+    EXPECT_EQ(mouse::take_hovered(), 0) << "moved a pixel";
     p.lost();
     to(50, 15);
-    EXPECT_EQ(mouse::hovered(), -1) << "back into the window after leaving it";
+    EXPECT_EQ(mouse::take_hovered(), -1) << "back into the window after leaving it";
     to(50, 16);
-    EXPECT_EQ(mouse::hovered(), 1) << "and moved on inside";
+    EXPECT_EQ(mouse::take_hovered(), 1) << "and moved on inside";
     p.outside();
     to(50, 5);
-    EXPECT_EQ(mouse::hovered(), 0) << "from outside, where it was known to be, onto a line";
+    EXPECT_EQ(mouse::take_hovered(), 0) << "from outside, where it was known to be, onto a line";
 }
 
 TEST_F(MousePointer, MovesThatComeTogetherCountAsTheLast) {
@@ -401,18 +401,18 @@ TEST_F(MousePointer, MovesThatComeTogetherCountAsTheLast) {
     // A flood: over line 1 a hundred thousand times, then off the menu.
     for (int i = 0; i < 100'000; ++i) p.moved(10 + i % 80, 12, 5);
     p.moved(300, 300, 5);
-    EXPECT_EQ(mouse::hovered(), -1) << "nothing before they settle";
+    EXPECT_EQ(mouse::take_hovered(), -1) << "nothing before they settle";
     p.settle();
-    EXPECT_EQ(mouse::hovered(), -1) << "only the last position counts";
+    EXPECT_EQ(mouse::take_hovered(), -1) << "only the last position counts";
     for (int i = 0; i < 1000; ++i) p.moved(300 + i, 300, 6);
     p.moved(40, 5, 6);
     p.settle();
-    EXPECT_EQ(mouse::hovered(), 0);
+    EXPECT_EQ(mouse::take_hovered(), 0);
     // A press settles the moves before it: the line is selected, then clicked.
     p.moved(40, 14, 7);
     p.pressed(40, 14, Button::left, 7);
-    EXPECT_EQ(mouse::hovered(), 1);
-    ASSERT_FALSE(kb.empty());
+    EXPECT_EQ(mouse::take_hovered(), 1);
+    ASSERT_TRUE(kb.resolve());
     EXPECT_EQ(kb.pop(), mouse::ENTER);
     EXPECT_EQ(mouse::clicked(), 1);
 }
@@ -474,7 +474,7 @@ TEST_F(MousePointer, ClicksTapsAndALongPressComeAsKeys) {
         std::vector<std::uint16_t> got;
         for (;;) {
             lines();
-            if (k.empty()) break;
+            if (!k.resolve()) break;
             got.push_back(k.pop());
         }
         EXPECT_EQ(got, c.keys) << c.what;

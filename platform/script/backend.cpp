@@ -59,7 +59,7 @@ void happen(const Input& in) {
 void arrive(bool asks) {
     while (!future.empty()) {
         const Input& next = future.front();
-        if (next.timed ? next.at > clock_ms : !asks || !keyboard.empty()) return;
+        if (next.timed ? next.at > clock_ms : !asks || keyboard.resolve()) return;
         const Input in = next;
         future.pop_front();
         happen(in);
@@ -121,14 +121,14 @@ void present(const std::uint8_t* indices) {
 
 bool key_waiting() {
     arrive(true);
-    return !keyboard.empty();
+    return keyboard.resolve();
 }
 
 std::uint16_t next_key() {
     bool hooked = false;
     for (;;) {
         arrive(true);
-        if (!keyboard.empty()) break;
+        if (keyboard.resolve()) break;
         if (!future.empty()) {
             // Nothing until the next input typed ahead: the program waits for it.
             if (future.front().timed && future.front().at > clock_ms) clock_ms = future.front().at;
@@ -208,7 +208,7 @@ void reset() {
     shared_texts.clear();
     console_reset();
     mouse::clear();
-    mouse::hovered();
+    mouse::take_hovered();
     mouse::taken(-1);
 }
 

@@ -210,7 +210,7 @@ void present(const std::uint8_t* indices) {
 
 bool key_waiting() {
     if (sdl.window) pump();
-    return !keyboard.empty();
+    return keyboard.resolve();
 }
 
 void drop_keys() {
@@ -226,7 +226,7 @@ std::uint16_t next_key() {
     pump();
     // While the device is open, wake now and then to close it. After a key,
     // the batch read with it brings the text that belongs to it.
-    while (keyboard.empty()) {
+    while (!keyboard.resolve()) {
         const int audio = audio_open() ? 250 : -1, other = pointer_due(fullscreen);
         wait_events(audio < 0 ? other : other < 0 ? audio : std::min(audio, other));
     }
