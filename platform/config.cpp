@@ -223,13 +223,6 @@ std::string first_text(Lang lang, std::string_view eol) {
     return s;
 }
 
-std::string file_path() {
-    if (std::string p = os::env("RAZGADKA_CONFIG"); !p.empty()) return p;
-    std::string folder = portable_folder();
-    if (folder.empty()) folder = os::user_config_folder();
-    return folder.empty() ? std::string() : path_string(fs_path(folder) / SETTINGS_FILE);
-}
-
 std::string told(const std::string& path, std::span<const Problem> problems) {
     std::string out;
     const auto line = [&](int n, std::string_view what) {
@@ -244,7 +237,7 @@ std::string told(const std::string& path, std::span<const Problem> problems) {
 }
 
 options::Settings start(int argc, char** argv, Lang system) {
-    const std::string path = file_path();
+    const std::string path = settings_path();
     Read read;
     Open found = Open::missing;
     if (!path.empty()) {

@@ -46,11 +46,6 @@ Read parse(std::string_view text);
 // its values; each line ended by `eol`.
 std::string first_text(Lang lang, std::string_view eol);
 
-// Where the file is: $RAZGADKA_CONFIG; razgadka.ini beside the program when
-// the game is portable; else in the user's settings folder. Empty when
-// none of those can be told.
-std::string file_path();
-
 // What stderr is told of the problems of the file at `path`: a line each,
 // "razgadka: PATH:LINE: WHAT", at most PROBLEMS_TOLD of them and a line
 // counting the rest.

@@ -17,6 +17,13 @@ std::string portable_folder() {
     return folder;
 }
 
+std::string settings_path() {
+    if (std::string p = os::env("RAZGADKA_CONFIG"); !p.empty()) return p;
+    std::string folder = portable_folder();
+    if (folder.empty()) folder = os::user_config_folder();
+    return folder.empty() ? std::string() : path_string(fs_path(folder) / SETTINGS_FILE);
+}
+
 std::string drive_a_folder() {
     if (std::string d = os::env("RAZGADKA_DRIVE_A"); !d.empty()) return d;
     if (std::string d = portable_folder(); !d.empty()) return d;

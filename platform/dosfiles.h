@@ -30,6 +30,10 @@ std::string portable_folder(const std::string& program);
 // The same for the running program's folder, looked at once, at the first
 // call: the game's files stay where they were for the whole run.
 std::string portable_folder();
+// Where the settings file is: $RAZGADKA_CONFIG; SETTINGS_FILE beside the
+// program when the game is portable; else in the user's settings folder.
+// Empty when none of those can be told.
+std::string settings_path();
 
 // "a:\name" names a file in the drive-A folder: $RAZGADKA_DRIVE_A, or else
 // the program's folder when the game is portable, or else

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/config.h"
 #include "platform/cp866.h"
 #include "platform/dosfiles.h"
 #include "platform/graphics.h"
@@ -188,7 +187,7 @@ std::string address_note(const Settings& settings) {
 std::string usage() { return tr(Text::usage); }
 
 std::string help() {
-    const std::string file = config::file_path();
+    const std::string file = settings_path();
     return usage() + said(Text::help, cp866::to_utf8(tr(Text::hint_press_enter))) +
            said(Text::help_settings, file.empty() ? SETTINGS_FILE : file);
 }

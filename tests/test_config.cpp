@@ -219,13 +219,13 @@ TEST(Config, WhereTheFileLies) {
     env.set("RAZGADKA_CONFIG", nullptr);
     env.set("XDG_CONFIG_HOME", "/x/config");
     env.set("HOME", "/home/vasya");
-    EXPECT_EQ(config::file_path(), "/x/config/razgadka/razgadka.ini");
+    EXPECT_EQ(settings_path(), "/x/config/razgadka/razgadka.ini");
     env.set("XDG_CONFIG_HOME", "");
-    EXPECT_EQ(config::file_path(), "/home/vasya/.config/razgadka/razgadka.ini");
+    EXPECT_EQ(settings_path(), "/home/vasya/.config/razgadka/razgadka.ini");
     env.set("HOME", nullptr);
-    EXPECT_EQ(config::file_path(), "");  // nowhere to keep it: none is read or written
+    EXPECT_EQ(settings_path(), "");  // nowhere to keep it: none is read or written
     env.set("RAZGADKA_CONFIG", "/mine/my.ini");
-    EXPECT_EQ(config::file_path(), "/mine/my.ini");
+    EXPECT_EQ(settings_path(), "/mine/my.ini");
     // The help names the file.
     EXPECT_NE(options::help().find("Settings: the file /mine/my.ini\n"), std::string::npos);
 }
@@ -367,7 +367,7 @@ TEST_F(ConfigStart, ASettingsFileBesideTheProgramMakesItPortable) {
     env.set("XDG_CONFIG_HOME", (dir / "config").c_str());
     env.set("XDG_DATA_HOME", (dir / "data").c_str());
     EXPECT_EQ(portable_folder(), "");
-    EXPECT_EQ(config::file_path(), (dir / "config" / "razgadka" / "razgadka.ini").string());
+    EXPECT_EQ(settings_path(), (dir / "config" / "razgadka" / "razgadka.ini").string());
     EXPECT_EQ(drive_a_folder(), (dir / "data" / "razgadka").string());
 }
 
