@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/dosfiles.h"
 #include "platform/graphics.h"
+#include "platform/os/os.h"
 #include "platform/texts.h"
 #include "shell/dialog.h"
 
@@ -180,7 +181,7 @@ bool write_game(const char* name) {
     s.soun = soun;
     std::string text;
     // Text, so each line ends as the system's text files do.
-    each_number(s, [&](std::int16_t& v) { text.append(std::to_string(v)).append(line_end()); });
+    each_number(s, [&](std::int16_t& v) { text.append(std::to_string(v)).append(os::line_end()); });
     return replace_file(name, text);
 }
 

@@ -255,8 +255,8 @@ options::Settings start(int argc, char** argv, Lang system) {
     if (!path.empty() && found == Open::missing) {
         // Its folder too; where either cannot be made, the game goes on without.
         std::error_code ec;
-        std::filesystem::create_directories(fs_path(path).parent_path(), ec);
-        create_file(path, std::string(os::text_mark()) + first_text(language, line_end()));
+        std::filesystem::create_directories(os::fs_path(path).parent_path(), ec);
+        create_file(path, std::string(os::text_mark()) + first_text(language, os::line_end()));
     }
     if (!read.problems.empty()) std::fputs(told(path, read.problems).c_str(), stderr);
     return settings;

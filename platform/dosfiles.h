@@ -1,7 +1,6 @@
 // The game's files on this machine: where the fixed "a:\" paths live, DOS
 // text, reading a file that cannot hang the game, and replacing a file whole.
-// What differs by system lies in platform/os/, where the functions marked
-// (per system) are defined.
+// What differs by system lies in platform/os/, behind os.h.
 #pragma once
 
 #include <cstdint>
@@ -10,16 +9,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-
-// The game's paths are strings of bytes as the system has them, and UTF-8 on
-// Windows, whose own narrow strings cannot hold every user name. These turn
-// them into std::filesystem paths and back. (per system)
-std::filesystem::path fs_path(const std::string& path);
-std::string path_string(const std::filesystem::path& path);
-
-// The folder the running program lies in; empty when it cannot be told.
-// (per system)
-std::string program_folder();
 
 // The settings file's name. One beside the program makes the game portable,
 // carried on a stick or unpacked from the zip: the program's folder is then
@@ -64,10 +53,6 @@ enum class Open { ok, missing, unreadable };
 // dos_getc's. `size`, when given, is the file's length, known before
 // anything is read; `found`, when given, what was found.
 File open_plain(const std::string& path, std::uintmax_t* size = nullptr, Open* found = nullptr);
-
-// The line end of a text file written here: CR LF on Windows, as on DOS;
-// LF elsewhere. (per system)
-std::string_view line_end();
 
 // getc on a DOS text file: Ctrl+Z ends it, and nothing after the mark is
 // read, however often it is asked.
@@ -119,8 +104,3 @@ private:
 // killed while writing left behind; never one that a running game is still
 // writing.
 void remove_stale_temporaries(const std::string& folder);
-
-// Called at start, before anything is written: a write past the process's
-// file-size limit then fails like any other failed write instead of ending
-// the game. (per system)
-void survive_file_size_limit();

@@ -15,7 +15,6 @@
 #include <ctime>
 #include <system_error>
 
-#include "platform/dosfiles.h"
 #include "platform/os/os.h"
 
 namespace fs = std::filesystem;
@@ -309,6 +308,6 @@ void unlock_file(std::intptr_t handle, const fs::path& lock) {
     ::close(static_cast<int>(handle));
 }
 
-}  // namespace os
-
 std::string_view line_end() { return "\n"; }
+
+}  // namespace os

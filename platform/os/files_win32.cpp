@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <random>
 
-#include "platform/dosfiles.h"
 #include "platform/os/os.h"
 #include "platform/os/win32.h"
 
@@ -137,7 +136,7 @@ std::intptr_t lock_file(const fs::path&, const fs::path& lock, bool& busy) {
 
 void unlock_file(std::intptr_t handle, const fs::path&) { CloseHandle(reinterpret_cast<HANDLE>(handle)); }
 
-}  // namespace os
-
 // Text mode's line end, as on DOS.
 std::string_view line_end() { return "\r\n"; }
+
+}  // namespace os
