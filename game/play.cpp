@@ -1,6 +1,7 @@
 // One game, from whatever the state holds to the win or the loss.
 #include <cstdio>
 
+#include "dialog/dialog.h"
 #include "game/game.h"
 #include "platform/backend.h"
 #include "platform/console.h"
@@ -8,7 +9,6 @@
 #include "platform/options.h"
 #include "platform/targets.h"
 #include "platform/texts.h"
-#include "shell/dialog.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "dialog/dialog.h"
 #include "game/game.h"
 #include "platform/console.h"
 #include "platform/dosfiles.h"
 #include "platform/graphics.h"
 #include "platform/options.h"
 #include "platform/texts.h"
-#include "shell/dialog.h"
 
 namespace {
 

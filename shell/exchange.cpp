@@ -6,8 +6,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "dialog/dialog.h"
 #include "game/game.h"
-#include "shell/dialog.h"
 #include "shell/shell.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "dialog/dialog.h"
 #include "game/game.h"
 #include "platform/backend.h"
 #include "platform/console.h"
@@ -13,7 +14,6 @@
 #include "platform/options.h"
 #include "platform/os/os.h"
 #include "platform/texts.h"
-#include "shell/dialog.h"
 #include "shell/shell.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "dialog/dialog.h"
 #include "game/game.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/options.h"
 #include "platform/targets.h"
-#include "shell/dialog.h"
 #include "shell/shell.h"
 #include "sphere/sphere.h"
 

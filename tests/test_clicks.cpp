@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "dialog/dialog.h"
 #include "game/game.h"
 #include "platform/cp866.h"
 #include "platform/script/script.h"
 #include "platform/targets.h"
-#include "shell/dialog.h"
 #include "shell/shell.h"
 #include "tests/support.h"
 

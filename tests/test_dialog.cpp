@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "dialog/dialog.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "platform/script/script.h"
-#include "shell/dialog.h"
 #include "tests/support.h"
 
 namespace {

@@ -14,13 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include "dialog/dialog.h"
 #include "game/game.h"
 #include "platform/dosfiles.h"
 #include "platform/graphics.h"
 #include "platform/options.h"
 #include "platform/script/script.h"
 #include "platform/texts.h"
-#include "shell/dialog.h"
 #include "shell/shell.h"
 #include "tests/support.h"
 

@@ -1,6 +1,6 @@
 // The graphics start-up, the message frame, the file-name filter and the
 // one-line editor: what the shell and the game both draw.
-#include "shell/dialog.h"
+#include "dialog/dialog.h"
 
 #include <cstdio>
 #include <cstring>
