@@ -200,6 +200,14 @@ void apply(const Settings& settings, Lang system, std::int64_t utc_seconds) {
     assist_mode = settings.assist;
 }
 
+void reset() {
+    language = Lang::ru;
+    ball_numbers = false;
+    ega::set_aspect(present::Aspect::square);
+    numbered_game = 0;
+    assist_mode = false;
+}
+
 void apply(const Settings& settings, Lang system) {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     apply(settings, system, std::chrono::duration_cast<std::chrono::seconds>(now).count());

@@ -75,6 +75,10 @@ std::string address_note(const Settings& settings);
 void apply(const Settings& settings, Lang system, std::int64_t utc_seconds);
 // The same by the system's clock.
 void apply(const Settings& settings, Lang system);
+// Each of the things apply() puts into force, back as the program starts
+// with them: Russian, the balls without numbers, square pixels, no numbered
+// game, no help. The scripted backend's reset starts a test from here.
+void reset();
 
 // The desktop's command line, over `settings` (the settings file's): --help
 // and --version print and end the program with 0; a bad argument prints why

@@ -14,14 +14,20 @@
 #include "sphere/sphere.h"
 
 // p wraps after 32767, and -32768 is even: the pages still alternate.
-int frame_page() { return p & 1; }
+int frame_page() { return shell::p & 1; }
 
+namespace shell {
 namespace {
 
 // The saved blank sphere area. Obtained once and kept for the whole run;
 // a second start-up (the tests run it again and again) reuses it.
 std::unique_ptr<std::uint8_t[]> ptr;
 unsigned size = 0;
+
+}  // namespace
+}  // namespace shell
+
+namespace {
 
 // A game, or the choice of one to load: in_game holds while it runs, and
 // goes however it ends (the tests leave by a throw).
@@ -82,22 +88,22 @@ void menu_start() {
     setbkcolor(0);
     cleardevice();
 
-    r = 60;
-    g = 0.2;
-    p = 0;
-    dalpha = 0.05;
-    alpha = -0.05;
+    sphere::r = 60;
+    sphere::g = 0.2;
+    shell::p = 0;
+    sphere::dalpha = 0.05;
+    sphere::alpha = -0.05;
 
-    size = imagesize(40, 70, 270, 285);
-    if (!ptr) ptr = std::make_unique<std::uint8_t[]>(size);
-    getimage(40, 70, 270, 285, ptr.get());
+    shell::size = imagesize(40, 70, 270, 285);
+    if (!shell::ptr) shell::ptr = std::make_unique<std::uint8_t[]>(shell::size);
+    getimage(40, 70, 270, 285, shell::ptr.get());
 }
 
 void menu_frame(int flag) {
-    putimage(40, 70, ptr.get(), 0);
+    putimage(40, 70, shell::ptr.get(), 0);
     menu(flag);
-    karkas(g, g, alpha);
-    alpha = dalpha + alpha;
+    sphere::karkas(sphere::g, sphere::g, sphere::alpha);
+    sphere::alpha = sphere::dalpha + sphere::alpha;
 }
 
 void mainmenu() {
@@ -142,6 +148,6 @@ void mainmenu() {
         // The original ran as fast as the machine drew; a steady rate keeps
         // the sphere turning at one speed everywhere.
         frame_pace(30);
-        p = static_cast<std::int16_t>(p + 1);
+        shell::p = static_cast<std::int16_t>(shell::p + 1);
     }
 }

@@ -5,6 +5,8 @@
 #include "platform/graphics.h"
 #include "sphere/sphere.h"
 
+namespace sphere {
+
 void podschet(double l, double b, double* ar1) {
     const double rr = r;
     ar1[0] = rr * std::cos(b) * std::sin(l);
@@ -47,3 +49,5 @@ void karkas(double dl, double db, double da) {
         for (double l = 0.0; l <= 6.28 + g; l += dl) segment(l, b, da, t1);
     }
 }
+
+}  // namespace sphere

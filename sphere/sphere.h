@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace sphere {
+
 inline std::int16_t r;   // radius in pixels
 inline double g;         // grid step in radians
 inline double alpha;     // angle of the frame being drawn
@@ -18,3 +20,5 @@ void rotatex(double* ar1, double (*ar2)[4], double alpha);
 
 void podschet(double l, double b, double* ar1);
 void karkas(double dl, double db, double da);
+
+}  // namespace sphere

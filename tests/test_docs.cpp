@@ -52,10 +52,10 @@ TEST(Docs, TheSphereStandsAsTheReadmeSays) {
     const double figure = std::stod(m[1]);
 
     support::open_graphics();
-    r = 60;  // as the main menu sets it
+    sphere::r = 60;  // as the main menu sets it
     for (const double a : {0.0, 0.7, 2.0}) {
         cleardevice();
-        karkas(0.2, 0.2, a);
+        sphere::karkas(0.2, 0.2, a);
         int left = SCREEN_W, right = -1, top = SCREEN_H, bottom = -1;
         for (int y = 0; y < SCREEN_H; ++y)
             for (int x = 0; x < SCREEN_W; ++x)

@@ -74,8 +74,8 @@ bool own_mounts() {
 }
 
 // A fresh game at difficulty 1: what a refused action must leave alone.
-inv::State fresh_game() {
-    inv::State s{};
+State fresh_game() {
+    State s{};
     for (auto& row : s.mhelp)
         for (auto& x : row) x = EMPTY_MARKER;
     const std::int16_t secret[PLACES] = {2, 7, 1, 8, 2, 8};
@@ -85,7 +85,7 @@ inv::State fresh_game() {
     return s;
 }
 
-std::string saved_text(const inv::State& s) {
+std::string saved_text(const State& s) {
     std::string t;
     for (int v : inv::numbers(s)) t += std::to_string(v) + "\n";
     return t;
@@ -107,7 +107,7 @@ public:
         fs::create_directory(work);
         fs::current_path(work);
         use_drive(dir / "a");
-        inv::restore(fresh_game());
+        state = fresh_game();
     }
     void TearDown() override {
         fs::current_path(home);
@@ -293,7 +293,7 @@ void PrintTo(const WorkFolder& c, std::ostream* os) { *os << c.what; }
 class FaultsSave : public Faults, public testing::WithParamInterface<WorkFolder> {};
 
 TEST_P(FaultsSave, ToldAndTheOldSaveKept) {
-    inv::State older = fresh_game();
+    State older = fresh_game();
     older.soun = 0;
     const std::string old_save = saved_text(older);
     const fs::path at = dir / "disk";
@@ -310,7 +310,7 @@ TEST_P(FaultsSave, ToldAndTheOldSaveKept) {
 
     // Two balls into a game, then "Сохранить" under the old save's name.
     mtemp[0] = 5, mtemp[1] = 3, fl = 2;
-    const inv::State playing = inv::current();
+    const State playing = state;
     script::keys("keep\r");
     EXPECT_EQ(run(fsave,
                   [] {
@@ -318,7 +318,7 @@ TEST_P(FaultsSave, ToldAndTheOldSaveKept) {
                       EXPECT_EQ(px(430, 305), 0) << "the prompt is gone";
                   }),
               1);
-    EXPECT_TRUE(inv::current() == playing) << "the game changed";
+    EXPECT_TRUE(state == playing) << "the game changed";
     EXPECT_EQ(snapshot(at), before) << "a file changed, came or went";
     EXPECT_EQ(checkgame("keep.txt"), LOAD_OK);
 }
@@ -339,11 +339,11 @@ void PrintTo(const Gone& c, std::ostream* os) { *os << c.what; }
 class FaultsGone : public Faults, public testing::WithParamInterface<Gone> {};
 
 TEST_P(FaultsGone, NotFoundAndTheGameUntouched) {
-    inv::State saved = fresh_game();
+    State saved = fresh_game();
     saved.dif = 6;
     write_file("game.txt", saved_text(saved));
     ASSERT_EQ(checkgame("game.txt"), LOAD_OK);
-    const inv::State before = inv::current();
+    const State before = state;
 
     // The file goes once Enter of the prompt has been read.
     bool gone = false;
@@ -361,7 +361,7 @@ TEST_P(FaultsGone, NotFoundAndTheGameUntouched) {
                   }),
               1);
     EXPECT_TRUE(gone);
-    EXPECT_TRUE(inv::current() == before) << "the game changed";
+    EXPECT_TRUE(state == before) << "the game changed";
     EXPECT_EQ(fs::is_directory("game.txt"), GetParam().into_a_folder);
     // The scan code went with its 0: the next key is the next key.
     script::key('z');

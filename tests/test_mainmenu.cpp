@@ -197,9 +197,9 @@ TEST_F(Panel, ASecondSelectionLeavesNoTraceOfTheFirst) {
 Image frame(int flag, double angle) {
     start_graphics();
     menu(flag);
-    r = 60;
-    g = 0.2;
-    karkas(g, g, angle);
+    sphere::r = 60;
+    sphere::g = 0.2;
+    sphere::karkas(sphere::g, sphere::g, angle);
     return copy(ega::page(0));
 }
 
@@ -250,7 +250,8 @@ protected:
             queue();
             if (run(static_cast<std::uint64_t>(n)) != STOPPED) break;
             const Image shown = script::shown();
-            seen[p] = {script::keys_left(), ega::visual_page(), shown == copy(ega::page(ega::visual_page())), shown};
+            seen[shell::p] = {script::keys_left(), ega::visual_page(), shown == copy(ega::page(ega::visual_page())),
+                              shown};
         }
         return seen;
     }
@@ -382,7 +383,7 @@ TEST_F(MainMenu, AfterAnActionTheLoopGoesOnWhereItWas) {
             });
             ASSERT_EQ(run(0), STOPPED) << "item " << item;
             const int n = item + more;  // the Enter came on frame item + 1
-            EXPECT_EQ(p, n - 1);
+            EXPECT_EQ(shell::p, n - 1);
             EXPECT_EQ(ega::visual_page(), (n - 1) % 2) << "item " << item << " frame " << n;
             EXPECT_TRUE(script::shown() == frame(item, angle_of(n))) << "item " << item << " frame " << n;
         }
@@ -416,12 +417,12 @@ TEST_F(MainMenu, PagesGoOnAlternatingWhenTheCounterWraps) {
         script::reset();
         script::keys("222\r");  // the Enter on frame 4, p = 3
         script::on_wait([k] {
-            p = 32765;
+            shell::p = 32765;
             script::key('x');
             script::stop_after_presents(static_cast<std::uint64_t>(k + 1));
         });
         ASSERT_EQ(run(0), STOPPED);
-        EXPECT_EQ(p, counters[k]);
+        EXPECT_EQ(shell::p, counters[k]);
         const int page = counters[k] & 1;
         EXPECT_EQ(ega::visual_page(), page) << "p = " << counters[k];
         EXPECT_TRUE(script::shown() == copy(ega::page(page))) << "p = " << counters[k];
@@ -434,12 +435,12 @@ TEST(FramePage, IsTheParityOfTheCounterForEveryValue) {
         std::int16_t counter;
         int page;
     } cases[] = {{0, 0}, {1, 1}, {2, 0}, {32766, 0}, {32767, 1}, {-32768, 0}, {-32767, 1}, {-2, 0}, {-1, 1}};
-    const std::int16_t saved = p;
+    const std::int16_t saved = shell::p;
     for (const auto& c : cases) {
-        p = c.counter;
+        shell::p = c.counter;
         EXPECT_EQ(frame_page(), c.page) << "p = " << c.counter;
     }
-    p = saved;
+    shell::p = saved;
 }
 
 TEST_F(MainMenu, GraphicsFailurePrintsTheReasonWaitsForAKeyAndEnds) {

@@ -186,8 +186,11 @@ TEST(MousePage, WindowPositionsOnThePage) {
 // At 4:3 the window's pixels go back through the picture's own transform.
 class MousePage43 : public testing::Test {
 protected:
-    void SetUp() override { ega::set_aspect(present::Aspect::monitor); }
-    void TearDown() override { ega::set_aspect(present::Aspect::square); }
+    void SetUp() override {
+        support::open_graphics();
+        ega::set_aspect(present::Aspect::monitor);
+    }
+    void TearDown() override { script::reset(); }
 
     // The page presented at 4:3 into a w x h surface, 4 bytes a pixel.
     static std::vector<std::uint32_t> picture(const std::uint8_t* page, int w, int h) {
@@ -233,7 +236,6 @@ TEST_F(MousePage43, EveryUnblendedWindowPixelMapsToThePixelItShows) {
 // A click on the outermost window pixels a ball shows in its colour lands
 // on the ball, as drawn on the page, and gives its key.
 TEST_F(MousePage43, AClickAtTheEdgeOfABallHitsIt) {
-    support::open_graphics();
     support::draw_board();
     const ega::Page& page = ega::page(0);
     const int bx = 450, by = 100 + 21 * 2;  // the palette's ball 3

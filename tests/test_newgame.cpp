@@ -25,7 +25,7 @@ class NewGame : public support::GraphicsTest {
 protected:
     void SetUp() override {
         GraphicsTest::SetUp();
-        p = 0;
+        shell::p = 0;
     }
     // The game itself waits for keys that are not there: it ends the run.
     static void run() { support::ran_out_of_keys(newgame); }
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(NewGame, DifficultyScreenOnTheFramePage) {
     // An odd frame: the action shows page 1 and draws there.
-    p = 1;
+    shell::p = 1;
     setactivepage(1);
     setfillstyle(1, 4);
     bar(0, 0, 639, 349);  // the menu frame that was there goes

@@ -8,6 +8,7 @@
 
 #include "platform/graphics.h"
 #include "platform/options.h"
+#include "platform/script/script.h"
 #include "platform/texts.h"
 
 namespace {
@@ -227,6 +228,19 @@ TEST(Options, AppliedToTheWholeGame) {
     language = Lang::ru;
     ball_numbers = false;
     ega::set_aspect(Aspect::square);
+}
+
+// A test starts from what a run without options has in force, whatever the
+// test before it asked for.
+TEST(Options, TheScriptedResetPutsBackAllThatWasApplied) {
+    options::apply(options::from_query("?lang=en&numbers&game=42&assist"), Lang::en);
+    ASSERT_EQ(ega::aspect(), present::Aspect::monitor);
+    script::reset();
+    EXPECT_EQ(language, Lang::ru);
+    EXPECT_FALSE(ball_numbers);
+    EXPECT_EQ(ega::aspect(), present::Aspect::square);
+    EXPECT_EQ(numbered_game, 0u);
+    EXPECT_FALSE(assist_mode);
 }
 
 TEST(Options, TheHelpListsEveryOption) {

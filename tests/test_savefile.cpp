@@ -16,6 +16,7 @@
 #include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "platform/script/script.h"
+#include "tests/fuzz/invariants.h"
 #include "tests/support.h"
 
 namespace {
@@ -32,35 +33,8 @@ using support::text_at;
 using support::write_file;
 
 // The 196 numbers of the game state, in the order the file holds them.
-std::vector<int> state() {
-    std::vector<int> v;
-    for (auto& row : mhelp)
-        for (int x : row) v.push_back(x);
-    for (auto& row : mcol)
-        for (int x : row) v.push_back(x);
-    v.push_back(hod);
-    for (int x : mcomb) v.push_back(x);
-    for (int x : mtemp) v.push_back(x);
-    v.push_back(fl);
-    v.push_back(dif);
-    v.push_back(soun);
-    return v;
-}
-
-void set_state(const std::vector<int>& v) {
-    std::size_t k = 0;
-    auto next = [&] { return static_cast<std::int16_t>(v.at(k++)); };
-    for (auto& row : mhelp)
-        for (auto& x : row) x = next();
-    for (auto& row : mcol)
-        for (auto& x : row) x = next();
-    hod = next();
-    for (auto& x : mcomb) x = next();
-    for (auto& x : mtemp) x = next();
-    fl = next();
-    dif = next();
-    soun = next();
-}
+std::vector<int> numbers() { return inv::numbers(state); }
+void set_state(const std::vector<int>& v) { state = inv::from_numbers(v); }
 
 // A different game, to see that a refused file leaves it alone.
 std::vector<int> other_game() {
@@ -182,12 +156,12 @@ TEST_P(SaveRoundTrip, LoadGivesBackEveryNumber) {
     script::keys(k);
     support::exit_status(pole);  // q ends it
     EXPECT_EQ(script::keys_left(), 0u);
-    const auto saved = state();
+    const auto saved = numbers();
     EXPECT_EQ(soun, GetParam().sound_off ? 0 : 1);
 
     set_state(other_game());
     ASSERT_EQ(loadgame("point.txt"), LOAD_OK);
-    EXPECT_EQ(state(), saved);
+    EXPECT_EQ(numbers(), saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Save, SaveRoundTrip,
@@ -209,7 +183,7 @@ TEST_P(SaveDamaged, RefusedWithTheGameUntouched) {
     write_file("bad.txt", GetParam().text);
     set_state(other_game());
     EXPECT_EQ(loadgame("bad.txt"), LOAD_DAMAGED);
-    EXPECT_EQ(state(), other_game());
+    EXPECT_EQ(numbers(), other_game());
     EXPECT_EQ(checkgame("bad.txt"), LOAD_DAMAGED);
     EXPECT_EQ(read_file("bad.txt"), GetParam().text) << "reading changed the file";
 }
@@ -260,9 +234,9 @@ TEST_P(SaveReadable, LoadsTheGame) {
     write_file("ok.txt", GetParam().text);
     set_state(other_game());
     EXPECT_EQ(checkgame("ok.txt"), LOAD_OK);
-    EXPECT_EQ(state(), other_game()) << "checking loaded";
+    EXPECT_EQ(numbers(), other_game()) << "checking loaded";
     ASSERT_EQ(loadgame("ok.txt"), LOAD_OK);
-    EXPECT_EQ(state(), midgame());
+    EXPECT_EQ(numbers(), midgame());
 }
 
 std::string one_line() {
@@ -294,7 +268,7 @@ TEST_F(Save, NotAFileIsNotFound) {
         EXPECT_EQ(loadgame(name), LOAD_NOT_FOUND) << name;  // and a pipe does not hang it
         EXPECT_EQ(checkgame(name), LOAD_NOT_FOUND) << name;
     }
-    EXPECT_EQ(state(), other_game());
+    EXPECT_EQ(numbers(), other_game());
 }
 
 // A save that cannot be written: the message until a key, the game as it
@@ -328,7 +302,7 @@ TEST_P(SaveWriteFails, ToldAndNothingLost) {
     EXPECT_EQ(waits, 1);
     script::key('z');
     EXPECT_EQ(getch(), 'z') << "half of the key was left waiting";
-    EXPECT_EQ(state(), midgame());
+    EXPECT_EQ(numbers(), midgame());
     EXPECT_EQ(read_file("keep.txt"), saved_text(other_game()));
     EXPECT_EQ(files_in(dir), (std::set<std::string>{"keep.txt"}));
     EXPECT_EQ(script::files_changed(), 0u);
@@ -384,7 +358,7 @@ TEST_F(Save, StorageThatFailsIsAWriteError) {
     script::keys("lost\r");
     fsave();
     EXPECT_EQ(waits, 1);
-    EXPECT_EQ(state(), midgame());
+    EXPECT_EQ(numbers(), midgame());
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace sphere;
+
 constexpr double PI = std::numbers::pi;
 
 using Point = double[4];

@@ -11,6 +11,7 @@
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
+#include "platform/options.h"
 #include "platform/script/script.h"
 
 namespace {
@@ -207,6 +208,7 @@ void reset() {
     window_title.clear();
     shared_texts.clear();
     console_reset();
+    options::reset();
     mouse::clear();
     mouse::take_hovered();
     mouse::taken(-1);

@@ -24,7 +24,9 @@ struct Tone {
 
 // Back to a fresh start: no keys, the pointer outside the window, clock 0,
 // no tones, no limits, a display that opens. Also resets the console's
-// half-read key.
+// half-read key, and what the command line puts into force
+// (options::reset(): the language, the numbers, the aspect, the numbered
+// game, the computer's help).
 void reset();
 
 // ---- the player ---------------------------------------------------------
