@@ -525,7 +525,10 @@ TEST_F(Play, GraphicsFailureHaltsAfterAKey) {
     EXPECT_EQ(out.back(), ':');
 }
 
-// The effects, step by step, on the speaker's timeline.
+// The effects, step by step, on the speaker's timeline. The table below is
+// the golden of the port's fidelity, written from the DOS game's own list
+// of effects (its notes and pauses, 524 Hz and all), not a copy of
+// game/sound.cpp's: where the two disagree, the code is wrong.
 struct EffectCase {
     int n;
     std::vector<script::Tone> tones;  // including the switch-off at the end
