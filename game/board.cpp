@@ -91,24 +91,46 @@ void pole3() {
     line(577, 17, 550, 8);
 }
 
-void cir(int x, int y, int col) {
+namespace {
+
+// A ball's body: a disc of radius 10 in its colour.
+void body(int x, int y, int col) {
     setcolor(col);
     circle(x, y, 10);
     setfillstyle(1, col);
     floodfill(x, y, col);
+}
+
+// A white disc of radius 2 centred at (x, y); it leaves colour 15 and
+// solid fill in colour 15.
+void highlight(int x, int y) {
     setcolor(15);
-    circle(x + 3, y - 3, 2);
+    circle(x, y, 2);
     setfillstyle(1, 15);
-    floodfill(x + 3, y - 3, 15);
+    floodfill(x, y, 15);
+}
+
+}  // namespace
+
+void cir(int x, int y, int col) {
+    body(x, y, col);
+    highlight(x + 3, y - 3);
 }
 
 void ball(int x, int y, int col) {
-    cir(x, y, col);
-    if (!ball_numbers) return;
+    if (!ball_numbers) {
+        cir(x, y, col);
+        return;
+    }
+    // cir's highlight touches the digit's top right and reads as part of
+    // it ("8•"): here it sits two pixels further right and one up, and
+    // the digit's cell one row lower, so that a pixel of the ball's colour
+    // stays between them in either aspect.
+    body(x, y, col);
+    highlight(x + 5, y - 4);
     const char digit[2] = {static_cast<char>('0' + col), 0};
     setcolor(contrast(col));
-    // The character's 8 x 8 cell centred on the ball.
-    outtextxy(x - 4, y - 4, digit);
+    outtextxy(x - 4, y - 3, digit);
     setcolor(15);  // as cir leaves it
 }
 

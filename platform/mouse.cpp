@@ -83,6 +83,11 @@ void Pointer::outside() {
     x_ = y_ = -32768;
 }
 
+void Pointer::shifted(int x, int y) {
+    settle();
+    if (known_ && x_ != -32768) x_ = x, y_ = y;  // outside() stays outside
+}
+
 void Pointer::moved(int x, int y, std::uint64_t now_ms) {
     pending_ = true;
     to_x_ = x;

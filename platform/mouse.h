@@ -106,6 +106,9 @@ public:
     void outside();
     // The mouse is at page position (x, y).
     void moved(int x, int y, std::uint64_t now_ms);
+    // The page moved under the resting pointer (the window was resized): it
+    // is over page position (x, y) now, which is no movement of it.
+    void shifted(int x, int y);
     // The moves reported so far take effect.
     void settle();
     // A mouse button went down at (x, y).

@@ -1,7 +1,9 @@
 #include "platform/present.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace present {
@@ -93,40 +95,78 @@ std::uint8_t* row_blocks(std::uint8_t* d, const std::uint8_t* src, int count, co
     }
 }
 
-// Each byte of x and y mixed by itself, y by w / (keep + w), keep + w being
-// 256: the even bytes and the odd ones apart, each byte with the room of
-// two for its product.
-template <class Word>
-Word mix_bytes(Word x, Word y, unsigned keep, unsigned w) {
-    constexpr Word EVEN = static_cast<Word>(~Word{0}) / 0xFFFF * 0xFF;  // 0x00FF00FF...
-    const Word even = ((x & EVEN) * keep + (y & EVEN) * w) >> 8 & EVEN;
-    const Word odd = (((x >> 8) & EVEN) * keep + ((y >> 8) & EVEN) * w) & ~EVEN;
-    return even | odd;
-}
-
-// Two pixels mixed, b by weight / 256: each byte of a 3- or 4-byte pixel is
-// a colour channel (or unused). Bytes of 1- and 2-byte pixels are no
-// channels: they take the nearer pixel.
-template <int Bytes>
-std::uint32_t mix(std::uint32_t a, std::uint32_t b, unsigned weight) {
-    if constexpr (Bytes <= 2)
-        return weight < 128 ? a : b;
-    else
-        return mix_bytes<std::uint32_t>(a, b, 256 - weight, weight);
-}
-
-// n bytes of a and b mixed into d, b by weight / 256, eight at a time.
-void blend_bytes(std::uint8_t* d, const std::uint8_t* a, const std::uint8_t* b, std::size_t n, unsigned weight) {
-    const unsigned keep = 256 - weight;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        const std::uint64_t v = mix_bytes<std::uint64_t>(x, y, keep, weight);
-        std::memcpy(d + i, &v, 8);
+// Colour values and light: an 8-bit channel to linear light in 16 bits,
+// and linear light, in 12 bits (its top ones), back to the nearest 8-bit
+// value. Every 8-bit value comes back as itself.
+struct Light {
+    std::array<std::uint16_t, 256> linear{};
+    std::array<std::uint8_t, 4096> value{};
+    Light() {
+        const auto to_linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        const auto to_value = [](double l) {
+            return l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1 / 2.4) - 0.055;
+        };
+        for (int v = 0; v < 256; ++v) linear[v] = static_cast<std::uint16_t>(std::lround(65535 * to_linear(v / 255.0)));
+        for (int i = 0; i < 4096; ++i)
+            value[i] = static_cast<std::uint8_t>(std::lround(255 * to_value((16 * i + 8) / 65535.0)));
     }
-    for (; i < n; ++i) d[i] = static_cast<std::uint8_t>((a[i] * keep + b[i] * weight) >> 8);
+    std::uint8_t back(unsigned l) const { return value[std::min(l, 65535u) >> 4]; }
+};
+const Light& light() {
+    static const Light table;
+    return table;
+}
+
+constexpr int STEPS = Scaler::STEPS;
+// The room a pair of colours takes in the blends, its STEPS + 1 side by side.
+constexpr int PAIR = 128;
+static_assert(PAIR > STEPS);
+
+// What the four colours a window pixel may cover make: the upper row's
+// two (a, b) and the lower row's, as two bytes of vertical pairs, a | b << 8
+// with a pair upper | lower << 4. Each entry holds the lower colour and the
+// higher, the corners (bits 0 to 3: upper a, upper b, lower a, lower b)
+// that are the higher, and MANY where they are more than two.
+struct Corners {
+    static constexpr std::uint16_t MANY = 1 << 12;
+    std::array<std::uint16_t, 65536> of{};
+    Corners() {
+        for (unsigned key = 0; key < 65536; ++key) {
+            const unsigned c[4] = {key & 15, key >> 8 & 15, key >> 4 & 15, key >> 12};
+            const unsigned lo = std::min({c[0], c[1], c[2], c[3]}), hi = std::max({c[0], c[1], c[2], c[3]});
+            unsigned mask = 0, many = 0;
+            for (int i = 0; i < 4; ++i) {
+                mask |= (c[i] == hi && hi != lo) << i;
+                many |= c[i] != lo && c[i] != hi;
+            }
+            of[key] = static_cast<std::uint16_t>(lo | hi << 4 | mask << 8 | (many ? MANY : 0));
+        }
+    }
+};
+const Corners& corner_table() {
+    static const Corners table;
+    return table;
+}
+
+// The weight, in 1/STEPS, of the corners in a mask (as above) of a pixel at
+// weights across and down: share[(down * STEPS + across) * 16 + mask].
+struct Shares {
+    std::array<std::uint8_t, STEPS * STEPS * 16> share{};
+    Shares() {
+        for (unsigned down = 0; down < STEPS; ++down)
+            for (unsigned across = 0; across < STEPS; ++across)
+                for (unsigned mask = 0; mask < 16; ++mask) {
+                    const unsigned w[4] = {(STEPS - across) * (STEPS - down), across * (STEPS - down),
+                                           (STEPS - across) * down, across * down};
+                    unsigned sum = 0;
+                    for (int i = 0; i < 4; ++i) sum += (mask >> i & 1) * w[i];
+                    share[(down * STEPS + across) * 16 + mask] = static_cast<std::uint8_t>((sum + STEPS / 2) / STEPS);
+                }
+    }
+};
+const Shares& share_table() {
+    static const Shares table;
+    return table;
 }
 
 // `out` is the clipped surface rectangle; every pixel of it maps back to
@@ -203,7 +243,9 @@ Rect area(int surface_w, int surface_h, Aspect aspect) {
         const Placement at = fit(surface_w, surface_h);
         return {at.x, at.y, PAGE_W * at.scale, PAGE_H * at.scale};
     }
-    const int k = std::max(std::min(surface_w / 4, surface_h / 3), MONITOR_W / 4);
+    int k = std::max(std::min(surface_w / 4, surface_h / 3), MONITOR_W / 4);
+    const int whole = MONITOR_W / 4 * (4 * k / MONITOR_W);
+    if (4 * k * 10 <= 4 * whole * 11) k = whole;  // within a tenth of it
     const int w = 4 * k, h = 3 * k;
     return {(surface_w - w) / 2, (surface_h - h) / 2, w, h};
 }
@@ -218,7 +260,17 @@ Size window_size(int scale, int usable_w, int usable_h, Aspect aspect) {
     const std::int64_t w = std::max(usable_w, 0), h = std::max(usable_h, 0);
     const std::int64_t k =
         std::clamp<std::int64_t>(std::min(w * 9 / 40, h * 3 / 10), MONITOR_W / 4, MAX_SCALE * MONITOR_W / 4);
-    return {static_cast<int>(4 * k), static_cast<int>(3 * k)};
+    const Rect shown = area(static_cast<int>(4 * k), static_cast<int>(3 * k), Aspect::monitor);
+    return {shown.w, shown.h};
+}
+
+int fitting_scale(int scale, int usable_w, int usable_h, int frame_w, int frame_h, Aspect aspect) {
+    if (usable_w <= 0 || usable_h <= 0) return scale;
+    for (; scale > 1; --scale) {
+        const Size s = window_size(scale, usable_w, usable_h, aspect);
+        if (s.w + frame_w <= usable_w && s.h + frame_h <= usable_h) break;
+    }
+    return std::max(scale, 1);
 }
 
 Rect draw(const std::uint8_t* page, Rect area, const Colours& colours, Placement at,
@@ -249,32 +301,25 @@ Scaler::Scaler(int surface_w, int surface_h, Aspect aspect)
     if (aspect != Aspect::monitor) return;
     taps(PAGE_W, area_.w, columns_, first_column_, last_column_);
     taps(PAGE_H, area_.h, rows_, first_row_, last_row_);
-    lines_.resize(2 * static_cast<std::size_t>(area_.w) * 4);
+    line_.resize(static_cast<std::size_t>(area_.w) * 4);
 }
 
-// Output pixel i's centre, in the image scaled up n times (s = in x n
-// pixels), lies at p = (i + 1/2) s / out - 1/2; it takes the two pixels
-// either side of p, linearly. Both lie in one page pixel except where p
-// crosses from one block of n into the next: that is the blend.
+// Output pixel i covers the page from i x in / out to (i + 1) x in / out,
+// less than one page pixel as out >= in: one page pixel, or the end of one
+// and the start of the next, which it shows in proportion.
 void Scaler::taps(int in, int out, std::vector<Tap>& map, std::vector<int>& first, std::vector<int>& last) {
     using i64 = std::int64_t;  // long is 32 bits on Windows
-    const i64 n = (out + in - 1) / in;
-    const i64 s = in * n, d = 2 * i64{out};
     map.assign(static_cast<std::size_t>(out), {});
     for (i64 i = 0; i < out; ++i) {
-        i64 p = (2 * i + 1) * s - out;  // p x d, never below 0 as s >= out
-        i64 rest = p % d;
-        p /= d;
-        if (p >= s - 1) p = s - 1, rest = 0;
-        const auto a = static_cast<std::uint16_t>(p / n), b = static_cast<std::uint16_t>((p + 1) / n);
-        const i64 weight = (256 * rest + d / 2) / d;
+        const i64 a = i * in / out, b = ((i + 1) * in - 1) / out;  // the first and the last covered
+        const i64 weight = a == b ? 0 : (STEPS * ((i + 1) * in - b * out) + in / 2) / in;
         Tap& t = map[static_cast<std::size_t>(i)];
-        if (a == b || weight == 0)
-            t = {a, a, 0};
-        else if (weight >= 256)
-            t = {b, b, 0};
+        if (weight == 0)
+            t = {static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(a), 0};
+        else if (weight >= STEPS)
+            t = {static_cast<std::uint16_t>(b), static_cast<std::uint16_t>(b), 0};
         else
-            t = {a, b, static_cast<std::uint16_t>(weight)};
+            t = {static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b), static_cast<std::uint16_t>(weight)};
     }
     first.assign(static_cast<std::size_t>(in), out - 1);
     last.assign(static_cast<std::size_t>(in), 0);
@@ -288,6 +333,77 @@ void Scaler::taps(int in, int out, std::vector<Tap>& map, std::vector<int>& firs
         while (c >= 0 && c >= map[static_cast<std::size_t>(i)].a) last[static_cast<std::size_t>(c--)] = i;
 }
 
+namespace {
+
+// A channel of a stored pixel as an 8-bit value, and back, rounded.
+unsigned channel_of(std::uint32_t pixel, unsigned shift, unsigned bits) {
+    const unsigned top = (1u << bits) - 1;
+    return (((pixel >> shift) & top) * 255 + top / 2) / top;
+}
+std::uint32_t channel_in(unsigned value, unsigned shift, unsigned bits) {
+    const unsigned top = (1u << bits) - 1;
+    return ((value * top + 127) / 255) << shift;
+}
+
+// Channels that lie within the pixel's bytes, none wider than 8 bits.
+bool blendable(const Surface& s) {
+    for (int k = 0; k < 3; ++k)
+        if (s.channels.bits[k] == 0 || s.channels.bits[k] > 8 ||
+            s.channels.shift[k] + s.channels.bits[k] > 8 * s.bytes_per_pixel)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void Scaler::mix_colours(const Colours& colours, const Channels& channels) {
+    colours_ = colours;
+    channels_ = channels;
+    mixed_made_ = true;
+    mixed_.resize(256 * PAIR);
+    const Light& l = light();
+    std::uint32_t masks = 0;
+    for (int k = 0; k < 3; ++k) masks |= channel_in(255, channels.shift[k], channels.bits[k]);
+    other_bits_ = channels.blendable() ? colours[0] & ~masks : 0;
+    for (int i = 0; i < 16 && channels.blendable(); ++i)
+        for (int k = 0; k < 3; ++k)
+            linear_[i][k] = l.linear[channel_of(colours[i], channels.shift[k], channels.bits[k])];
+    for (int w = 0; w <= STEPS; ++w)
+        for (int pair = 0; pair < 256; ++pair) {
+            const std::uint32_t a = colours[pair & 15], b = colours[pair >> 4];
+            std::uint32_t v = w * 2 < STEPS ? a : b;
+            if (channels.blendable() && w > 0 && w < STEPS) {
+                v = other_bits_;
+                for (int k = 0; k < 3; ++k) {
+                    const unsigned shift = channels.shift[k], bits = channels.bits[k];
+                    const unsigned mix =
+                        (linear_[pair & 15][k] * (STEPS - w) + linear_[pair >> 4][k] * w + STEPS / 2) / STEPS;
+                    v |= channel_in(l.back(mix), shift, bits);
+                }
+            }
+            mixed_[static_cast<std::size_t>(pair * PAIR + w)] = v;
+        }
+}
+
+std::uint32_t Scaler::corners(const std::uint8_t c[4], unsigned across, unsigned down) const {
+    const unsigned weight[4] = {(STEPS - across) * (STEPS - down), across * (STEPS - down), (STEPS - across) * down,
+                                across * down};
+    if (!channels_.blendable()) {  // the colour that weighs most
+        int most = 0;
+        for (int i = 1; i < 4; ++i)
+            if (weight[i] > weight[most]) most = i;
+        return colours_[c[most]];
+    }
+    const Light& l = light();
+    std::uint32_t v = other_bits_;
+    for (int k = 0; k < 3; ++k) {
+        unsigned sum = 0;
+        for (int i = 0; i < 4; ++i) sum += linear_[c[i]][k] * weight[i];
+        v |= channel_in(l.back((sum + STEPS * STEPS / 2) / (STEPS * STEPS)), channels_.shift[k], channels_.bits[k]);
+    }
+    return v;
+}
+
 Rect Scaler::draw(const std::uint8_t* page, Rect changed, const Colours& colours, const Surface& surface) {
     if (!page || !surface.pixels || surface.w != w_ || surface.h != h_) return {};
     if (aspect_ == Aspect::square) return present::draw(page, changed, colours, fit(w_, h_), surface);
@@ -299,52 +415,73 @@ Rect Scaler::draw(const std::uint8_t* page, Rect changed, const Colours& colours
     const int y0 = std::max(area_.y + first_row_[static_cast<std::size_t>(cy0)], 0);
     const int y1 = std::min(area_.y + last_row_[static_cast<std::size_t>(cy1 - 1)] + 1, surface.h);
     if (x0 >= x1 || y0 >= y1) return {};
+    const Channels channels = blendable(surface) ? surface.channels : PALETTE_ENTRIES;
+    if (!mixed_made_ || colours != colours_ || channels != channels_) mix_colours(colours, channels);
     const Rect out{x0, y0, x1 - x0, y1 - y0};
     switch (surface.bytes_per_pixel) {
-        case 4: draw_blended<4>(page, colours, surface, out); break;
-        case 3: draw_blended<3>(page, colours, surface, out); break;
-        case 2: draw_blended<2>(page, colours, surface, out); break;
-        case 1: draw_blended<1>(page, colours, surface, out); break;
+        case 4: draw_blended<4>(page, surface, out); break;
+        case 3: draw_blended<3>(page, surface, out); break;
+        case 2: draw_blended<2>(page, surface, out); break;
+        case 1: draw_blended<1>(page, surface, out); break;
         default: return {};
     }
     return out;
 }
 
+// Each output row is a page row through the column map, or, where it
+// blends two page rows, the upper one's line with the pixels redrawn where
+// the rows differ: the page is mostly alike from row to row.
 template <int Bytes>
-void Scaler::draw_blended(const std::uint8_t* page, const Colours& colours, const Surface& s, Rect out) {
+void Scaler::draw_blended(const std::uint8_t* page, const Surface& s, Rect out) {
     const std::size_t line_bytes = static_cast<std::size_t>(out.w) * Bytes;
-    std::uint8_t* const line[2] = {lines_.data(), lines_.data() + lines_.size() / 2};
-    int held[2] = {-1, -1};  // the page row each line holds
-    const Tap* columns = columns_.data() + (out.x - area_.x);
-    // Page row r through the column map; the line kept is the one in use
-    // (`keep`), else the one of the higher row, which is needed longer.
-    const auto line_of = [&](int r, int keep) -> int {
-        for (int i = 0; i < 2; ++i)
-            if (held[i] == r) return i;
-        const int i = keep >= 0 ? 1 - keep : held[0] < held[1] ? 0 : 1;
+    const int first = out.x - area_.x;  // the first output column, in the area
+    const Tap* columns = columns_.data() + first;
+    const std::uint32_t* mixed = mixed_.data();
+    line_row_ = -1;
+    const auto line_of = [&](int r) {
+        if (line_row_ == r) return;
         const std::uint8_t* src = page + r * PAGE_W;
-        std::uint8_t* d = line[i];
+        std::uint8_t* d = line_.data();
         for (int x = 0; x < out.w; ++x, d += Bytes) {
             const Tap& t = columns[x];
-            const std::uint32_t v = colours[src[t.a] & 15];
-            put<Bytes>(d, t.weight == 0 ? v : mix<Bytes>(v, colours[src[t.b] & 15], t.weight));
+            put<Bytes>(d, mixed[((src[t.a] & 15) | (src[t.b] & 15) << 4) * PAIR + t.weight]);
         }
-        held[i] = r;
-        return i;
+        line_row_ = r;
     };
+    // The page columns the output columns read.
+    const int c0 = columns[0].a, c1 = std::max(columns[out.w - 1].a, columns[out.w - 1].b);
+    const Corners& table = corner_table();
     for (int y = out.y; y < out.y + out.h; ++y) {
         std::uint8_t* row = s.pixels + static_cast<std::ptrdiff_t>(y) * s.pitch + out.x * Bytes;
         const Tap& t = rows_[static_cast<std::size_t>(y - area_.y)];
-        const int a = line_of(t.a, -1);
         if (t.weight == 0) {
-            std::memcpy(row, line[a], line_bytes);
+            line_of(t.a);
+            std::memcpy(row, line_.data(), line_bytes);
             continue;
         }
-        const int b = line_of(t.b, a);
-        if constexpr (Bytes <= 2)
-            std::memcpy(row, line[t.weight < 128 ? a : b], line_bytes);
-        else
-            blend_bytes(row, line[a], line[b], line_bytes, t.weight);
+        // Two page rows: each column's pair of colours, then each window
+        // pixel by the two pairs it covers.
+        const std::uint8_t* upper = page + t.a * PAGE_W;
+        const std::uint8_t* lower = page + t.b * PAGE_W;
+        for (int c = c0; c <= c1; ++c) pairs_[static_cast<std::size_t>(c)] = (upper[c] & 15) | (lower[c] & 15) << 4;
+        const std::uint8_t* share = share_table().share.data() + t.weight * STEPS * 16;
+        std::uint8_t* d = row;
+        for (int x = 0; x < out.w; ++x, d += Bytes) {
+            const Tap& k = columns[x];
+            const unsigned a = pairs_[k.a], b = pairs_[k.b];
+            if (k.weight == 0) {  // one column: a blend down only
+                put<Bytes>(d, mixed[a * PAIR + t.weight]);
+                continue;
+            }
+            const unsigned e = table.of[a | b << 8];
+            if (e & Corners::MANY) [[unlikely]] {
+                const std::uint8_t c[4] = {static_cast<std::uint8_t>(a & 15), static_cast<std::uint8_t>(b & 15),
+                                           static_cast<std::uint8_t>(a >> 4), static_cast<std::uint8_t>(b >> 4)};
+                put<Bytes>(d, corners(c, k.weight, t.weight));
+            } else {
+                put<Bytes>(d, mixed[(e & 0xFF) * PAIR + share[k.weight * 16 + (e >> 8)]]);
+            }
+        }
     }
 }
 

@@ -49,7 +49,10 @@ int default_scale(int usable_w, int usable_h);
 // The part of a surface the page fills. With square pixels fit()'s block;
 // at 4:3 the largest 4:3 area, centred, with black bars beside or above it;
 // never smaller than MONITOR_W x MONITOR_H (a smaller surface shows its
-// middle).
+// middle). An area up to a tenth wider than a whole multiple of
+// MONITOR_W x MONITOR_H shrinks to that multiple, whose columns are the
+// page's columns, each as wide as the next: there a blend would spread a
+// pixel over two columns of little light each.
 Rect area(int surface_w, int surface_h, Aspect aspect);
 
 struct Size {
@@ -59,8 +62,27 @@ struct Size {
 // The window: `scale` times the page (640 x 350, or 640 x 480 at 4:3), or
 // for scale 0 the largest that fits 90 % of the desktop's usable area: a
 // whole scale with square pixels, any 4:3 size at 4:3 (from MONITOR_W x
-// MONITOR_H to MAX_SCALE times that).
+// MONITOR_H to MAX_SCALE times that), the whole multiple that area()
+// would show in it where it is one.
 Size window_size(int scale, int usable_w, int usable_h, Aspect aspect);
+
+// The largest scale up to `scale` whose window (window_size(), with
+// `frame_w` x `frame_h` of the window manager's frame around it) fits the
+// desktop's usable area; at least 1. A usable area of 0 x 0 (unknown)
+// takes `scale` as it is.
+int fitting_scale(int scale, int usable_w, int usable_h, int frame_w, int frame_h, Aspect aspect);
+
+// Where a pixel keeps red, green and blue: each channel's lowest bit and
+// its width, as the window system's format says. Widths of 0: the pixel is
+// an entry of a palette, with no channels to blend.
+struct Channels {
+    std::array<std::uint8_t, 3> shift{}, bits{};
+    constexpr bool operator==(const Channels&) const = default;
+    constexpr bool blendable() const { return bits[0] > 0 && bits[1] > 0 && bits[2] > 0; }
+};
+inline constexpr Channels XRGB8888{{16, 8, 0}, {8, 8, 8}};
+inline constexpr Channels RGB565{{11, 5, 0}, {5, 6, 5}};
+inline constexpr Channels PALETTE_ENTRIES{};
 
 // A block of pixels as the window system lays it out.
 struct Surface {
@@ -68,6 +90,7 @@ struct Surface {
     int pitch = 0;  // bytes from one row to the next
     int w = 0, h = 0;
     int bytes_per_pixel = 4;  // 1 to 4
+    Channels channels = XRGB8888;
 };
 
 // The 16 colours as the surface stores them.
@@ -78,15 +101,20 @@ using Colours = std::array<std::uint32_t, 16>;
 Rect draw(const std::uint8_t* page, Rect area, const Colours& colours, Placement at,
           const Surface& surface);
 
-// The page drawn into surfaces of one size, in one aspect. At 4:3 each page
-// pixel is first a block of sx x sy pixels, the smallest whole scales that
-// cover the area, and that image is then scaled linearly down to the area:
-// a pixel's edge blends with its neighbour's over at most one row or column,
-// the rest of it stays sharp, and no row is taller than its neighbours by
-// more than that one. The row and column maps are worked out once per size.
-// With square pixels it is draw() at fit()'s placement.
+// The page drawn into surfaces of one size, in one aspect. At 4:3 a window
+// pixel is never larger than a page pixel: it shows the page pixel it lies
+// in, or, where it covers the edge between two (or the corner of four), the
+// mean of them in proportion to what it covers of each. So only the pixels'
+// edges blend, over one row or column at most, and each page pixel gives
+// the window exactly its share of light, wherever it falls. Blends are made
+// in linear light (the colours through a table to linear light, the mean
+// through one back), in 64 steps between two colours. The row and column
+// maps are worked out once per size. With square pixels it is draw() at
+// fit()'s placement.
 class Scaler {
 public:
+    static constexpr int STEPS = 64;  // a blend's weights, in 1/STEPS
+
     Scaler() = default;
     Scaler(int surface_w, int surface_h, Aspect aspect);
 
@@ -98,31 +126,47 @@ public:
 
     // Draws every surface pixel that `changed` (a rectangle of the page)
     // reaches, blends on its edges included, clipped to the surface; the
-    // rest of the page is read for those blends. Returns the surface
-    // rectangle written. 3- and 4-byte pixels are blended byte by byte;
-    // 1- and 2-byte ones, whose bytes are no colour channels, take the
-    // nearer pixel.
+    // rest of the page is read for those blends. `colours` are the 16
+    // colours as the surface stores them, its channels what they are made
+    // of. Returns the surface rectangle written. A surface of palette
+    // entries, which have no channels, takes the nearer pixel.
     Rect draw(const std::uint8_t* page, Rect changed, const Colours& colours, const Surface& surface);
 
 private:
     // An output row or column: page row or column a, blended with b by
-    // weight / 256 (0: a alone).
+    // weight / STEPS (0: a alone).
     struct Tap {
         std::uint16_t a = 0, b = 0, weight = 0;
     };
-    // The taps of `out` output pixels showing `in` page pixels at whole
-    // scale n; `first` and `last` get, for each page pixel, the first and
-    // the last output pixel it reaches.
+    // The taps of `out` output pixels showing `in` page pixels (out >= in);
+    // `first` and `last` get, for each page pixel, the first and the last
+    // output pixel it reaches.
     static void taps(int in, int out, std::vector<Tap>& map, std::vector<int>& first, std::vector<int>& last);
+    // The blends of every two colours, for these colours and channels.
+    void mix_colours(const Colours& colours, const Channels& channels);
+    // The pixel of three or four colours c[0..3] (a, b of one page row, a, b
+    // of the next) at weights across and down, in 1/STEPS.
+    std::uint32_t corners(const std::uint8_t c[4], unsigned across, unsigned down) const;
     template <int Bytes>
-    void draw_blended(const std::uint8_t* page, const Colours& colours, const Surface& s, Rect out);
+    void draw_blended(const std::uint8_t* page, const Surface& s, Rect out);
 
     int w_ = 0, h_ = 0;
     Aspect aspect_ = Aspect::square;
     Rect area_{};
     std::vector<Tap> columns_, rows_;
     std::vector<int> first_column_, last_column_, first_row_, last_row_;
-    std::vector<std::uint8_t> lines_;  // two output lines, for a row blend
+    std::vector<std::uint8_t> line_;  // one output line, of the page row line_row_
+    int line_row_ = -1;
+    std::array<std::uint8_t, PAGE_W> pairs_{};  // the colours of two page rows, upper | lower << 4
+    // What the blends were made for, and the blends: colour a blended with
+    // b by w / STEPS, as the surface stores it, at (a | b << 4) x 128 + w:
+    // a pair's blends side by side, in few lines of the cache.
+    Colours colours_{};
+    Channels channels_{};
+    bool mixed_made_ = false;
+    std::vector<std::uint32_t> mixed_;
+    std::array<std::array<std::uint16_t, 3>, 16> linear_{};  // each colour's channels in linear light
+    std::uint32_t other_bits_ = 0;                           // what the pixels hold beside the channels (alpha)
 };
 
 }  // namespace present

@@ -21,10 +21,11 @@ struct Entry {
 constexpr const char* HELP =
     "The code-breaking game with coloured balls.\n"
     "\n"
-    "  --scale N        window of N times 640x480 pixels (640x350 with\n"
-    "                   --square-pixels), N from 1 to 8 (default: the largest\n"
-    "                   4:3 window, of any size, that fits 90 % of the\n"
-    "                   desktop; with --square-pixels the largest N)\n"
+    "  --scale N        start with a window of N times 640x480 pixels (640x350\n"
+    "                   with --square-pixels), N from 1 to 8, or the largest N\n"
+    "                   that fits the desktop (default: the largest 4:3 window\n"
+    "                   that fits 90 % of the desktop; with --square-pixels\n"
+    "                   the largest N); the window resizes and maximises\n"
     "  --fullscreen     start in full screen; Alt+Enter switches either way\n"
     "  --numbers        the colour number (1-8) inside every ball\n"
     "  --square-pixels  the 640x350 screen in square pixels, at whole scales,\n"
@@ -132,6 +133,8 @@ constexpr Entry TABLE[] = {
     {Text::graphics_error, "Graphics error: %s", "Graphics error: %s"},
     {Text::press_any_key, "Press any key to halt:", "Press any key to halt:"},
     {Text::display_lost, "the connection to the display was lost", "the connection to the display was lost"},
+    {Text::scale_reduced, "scale %d does not fit the screen's usable %dx%d: the window opens at scale %d",
+     "scale %d does not fit the screen's usable %dx%d: the window opens at scale %d"},
     {Text::usage, USAGE, USAGE},
     {Text::help, HELP, HELP},
     {Text::help_settings, HELP_SETTINGS, HELP_SETTINGS},

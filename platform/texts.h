@@ -88,6 +88,7 @@ enum class Text {
     graphics_error,  // "Graphics error: %s"
     press_any_key,
     display_lost,
+    scale_reduced,  // "scale %d ... %dx%d ... scale %d"
     usage,
     help,
     help_settings,          // "... %s ...", the settings file

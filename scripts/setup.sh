@@ -43,7 +43,8 @@ group_run() {
         "the 8x8 code page 866 font (assets/font/alt-8x8.psf.gz)"
 }
 # The unit suite, the benchmarks and the real window under Xvfb, under
-# openbox (full screen under a window manager) and under weston (Wayland).
+# openbox (full screen, and a window resized and maximised, under a window
+# manager) and under weston (Wayland).
 group_test() {
     need lib "gtest GTest" libgtest-dev "GoogleTest (pkg-config gtest, or CMake's GTest)"
     need lib "benchmark benchmark" libbenchmark-dev "Google Benchmark (pkg-config benchmark, or CMake's benchmark)"
@@ -57,6 +58,7 @@ group_test() {
     need cmd convert-im6.q16 imagemagick "ImageMagick (convert-im6.q16, the command the tests call)"
     need cmd python3 python3 "Python 3 (python3)"
     need cmd openbox openbox "openbox"
+    need cmd wmctrl wmctrl "wmctrl (a window maximised)"
     need cmd weston weston "weston"
 }
 # The Debian package, and the checks of what a desktop install carries.

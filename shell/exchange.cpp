@@ -38,10 +38,12 @@ bool saved_game_name(std::string_view name) {
 
 extern "C" {
 
-// `name` in `folder`, `size` bytes long; its content in the file at `path`,
-// or only the name and the size judged when `path` is empty.
-int razgadka_check(int folder, const char* name, int size, const char* path) {
-    const std::string_view n(name);
+// `name` (`name_bytes` long, all of which count: a NUL inside it ends no
+// name here) in `folder`, `size` bytes long; its content in the file at
+// `path`, or only the name and the size judged when `path` is empty.
+int razgadka_check(int folder, const char* name, int name_bytes, int size, const char* path) {
+    if (name_bytes < 0) return NO_SUCH_NAME;
+    const std::string_view n(name, static_cast<std::size_t>(name_bytes));
     const bool records = folder == DRIVE_A && n == "records.txt";
     const bool help = folder == DRIVE_A && std::find(std::begin(HELP_FILES), std::end(HELP_FILES), n) != std::end(HELP_FILES);
     if (folder == DRIVE_A ? !(records || help) : folder != SAVED_GAMES || !saved_game_name(n)) return NO_SUCH_NAME;

@@ -30,25 +30,36 @@ unsigned size = 0;
 namespace {
 
 // A game, or the choice of one to load: in_game holds while it runs, and
-// goes however it ends (the tests leave by a throw).
-void play(void (*game)()) {
-    struct Playing {
-        Playing() { in_game = true; }
-        ~Playing() { in_game = false; }
-    } playing;
-    game();
+// goes however it ends (the tests leave by a throw). Each called by name:
+// the page's waits may have no call through a pointer below them
+// (cmake/web.cmake).
+struct Playing {
+    Playing() { in_game = true; }
+    ~Playing() { in_game = false; }
+    Playing(const Playing&) = delete;
+    Playing& operator=(const Playing&) = delete;
+};
+
+void play_new() {
+    const Playing playing;
+    newgame();
+}
+
+void play_loaded() {
+    const Playing playing;
+    loadaction();
 }
 
 void action(std::int16_t flag, int page) {
     switch (flag) {
     case 0:
-        play(newgame);  // shows the frame's page itself
+        play_new();  // shows the frame's page itself
         cleardevice();
         break;
     case 1:
         setvisualpage(page);
         cleardevice();
-        play(loadaction);
+        play_loaded();
         cleardevice();
         break;
     case 2:
@@ -109,8 +120,8 @@ void menu_frame(int flag) {
 void mainmenu() {
     // Where the files are at hand they are put in order before the window
     // opens, so a window that cannot open still leaves the help in place;
-    // the browser reads them in from its storage while the first frame is
-    // drawn. A failure shows later as a missing file, which the game handles.
+    // the browser reads them in from its storage once the first frame is
+    // up. A failure shows later as a missing file, which the game handles.
     bool files_ready = backend::files_at_hand();
     if (files_ready) prepare_files();
     if (numbered_game != 0) name_window(numbered_game);  // the window opens named

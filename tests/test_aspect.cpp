@@ -194,8 +194,11 @@ TEST_P(MonitorBalls, FillItsEllipseAndTouchNothingOutside) {
     const int x = 194 + 24 * 2, y = 320 - 21 * 3;  // a place among others
     ball(x, y, k.col);
     const int number = k.col == 15 ? -1 : (k.col == 2 || k.col == 3 || k.col == 7 ? 0 : 15);
+    // With its number, the number's cell is a row lower and the highlight
+    // further up and right, apart from it.
+    const int cell_dy = k.numbers ? -3 : -4, light_dx = k.numbers ? 5 : 3, light_dy = k.numbers ? -4 : -3;
     const auto in_number = [&](int dx, int dy) {
-        const int gx = dx + 4, gy = dy + 4;
+        const int gx = dx + 4, gy = dy - cell_dy;
         return k.numbers && gx >= 0 && gx < 8 && gy >= 0 && gy < 8 &&
                (ega::font()[static_cast<unsigned>('0' + k.col) * 8 + static_cast<unsigned>(gy)] & (0x80 >> gx));
     };
@@ -211,8 +214,8 @@ TEST_P(MonitorBalls, FillItsEllipseAndTouchNothingOutside) {
             }
             if (in_number(dx, dy)) {
                 ASSERT_EQ(v, number) << "number at (" << px_ << ", " << py << ")";
-            } else if (may_cover(dx - 3, dy + 3, 2, 1)) {
-                ASSERT_TRUE(v == 15 || (v == k.col && !must_cover(dx - 3, dy + 3, 2, 1)))
+            } else if (may_cover(dx - light_dx, dy - light_dy, 2, 1)) {
+                ASSERT_TRUE(v == 15 || (v == k.col && !must_cover(dx - light_dx, dy - light_dy, 2, 1)))
                     << "highlight at (" << px_ << ", " << py << ") is " << v;
             } else if (must_cover(dx, dy, 10, 7)) {
                 ASSERT_EQ(v, k.col) << "body at (" << px_ << ", " << py << ")";

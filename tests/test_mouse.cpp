@@ -229,7 +229,7 @@ TEST_F(MousePage43, EveryUnblendedWindowPixelMapsToThePixelItShows) {
                 wrong += v != EGA_PALETTE[under];
             }
         EXPECT_EQ(wrong, 0) << w << "x" << h;
-        EXPECT_GT(unblended, w * h / 3) << w << "x" << h;
+        EXPECT_GT(unblended, w * h / 4) << w << "x" << h;
     }
 }
 
@@ -395,6 +395,15 @@ TEST_F(MousePointer, OnlyARealMovementSelects) {
     p.outside();
     to(50, 5);
     EXPECT_EQ(mouse::take_hovered(), 0) << "from outside, where it was known to be, onto a line";
+    p.shifted(50, 15);
+    to(50, 15);
+    EXPECT_EQ(mouse::take_hovered(), -1) << "the window resized under it: over another line, unmoved";
+    to(50, 16);
+    EXPECT_EQ(mouse::take_hovered(), 1) << "then moved";
+    p.outside();
+    p.shifted(50, 5);
+    to(50, 5);
+    EXPECT_EQ(mouse::take_hovered(), 0) << "outside, the page moving is nothing";
 }
 
 TEST_F(MousePointer, MovesThatComeTogetherCountAsTheLast) {

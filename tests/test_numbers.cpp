@@ -1,14 +1,18 @@
 // --numbers, by the pixels: every colour ball carries its number in the
-// game's font, centred, black or white against the ball; markers carry
-// none; and without the option the screen is as it always was.
+// game's font, in the middle, black or white against the ball, with its
+// highlight kept apart from the digit; markers carry none; and without the
+// option the screen is as it always was.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/game.h"
 #include "platform/graphics.h"
 #include "platform/options.h"
+#include "platform/present.h"
 #include "platform/script/script.h"
 #include "tests/support.h"
 
@@ -37,21 +41,74 @@ std::vector<int> plain_ball(int col) {
     return box;
 }
 
-// The ball at (x, y) is cir's ball of that colour, with its number on top
-// when `numbered`: the glyph's lit pixels of the cell centred on the ball
-// in the number's colour, nothing else changed.
+using Pixels = std::vector<std::pair<int, int>>;
+
+// The ball at (x, y) is cir's ball of that colour; when `numbered`, its
+// number is on it, read off the page wherever it stands: the glyph's lit
+// pixels, all in the number's colour, in the one place near the middle
+// where they fit, the glyph's middle within a pixel and a half of the
+// ball's. The white left over is the highlight, as large as cir's; at
+// least one pixel of the ball's colour lies between it and the digit, so
+// that it does not read as part of it ("8•"). Everything else inside the
+// ball is its colour, and nothing outside it is drawn.
 testing::AssertionResult ball_is(support::Screen s, int x, int y, int col, bool numbered) {
     const std::vector<int> plain = plain_ball(col);
+    const auto plain_at = [&](int dx, int dy) { return plain[static_cast<std::size_t>((dy + 10) * 21 + dx + 10)]; };
+    const auto fail = [&] {
+        return testing::AssertionFailure() << "ball " << col << " at (" << x << ", " << y << "): ";
+    };
+    if (!numbered) {
+        for (int dy = -10; dy <= 10; ++dy)
+            for (int dx = -10; dx <= 10; ++dx)
+                if (px(x + dx, y + dy, s) != plain_at(dx, dy))
+                    return fail() << "(" << x + dx << ", " << y + dy << ") is " << px(x + dx, y + dy, s) << ", want "
+                                  << plain_at(dx, dy);
+        return testing::AssertionSuccess();
+    }
+    // The glyph's lit box within its cell, for its middle.
+    int gx0 = 8, gx1 = -1, gy0 = 8, gy1 = -1;
+    for (int gy = 0; gy < 8; ++gy)
+        for (int gx = 0; gx < 8; ++gx)
+            if (glyph_lit(col, gx, gy))
+                gx0 = std::min(gx0, gx), gx1 = std::max(gx1, gx), gy0 = std::min(gy0, gy), gy1 = std::max(gy1, gy);
+    std::vector<std::pair<int, int>> cells;  // where the cell's corner may be
+    for (int cy = y - 10; cy <= y + 2; ++cy)
+        for (int cx = x - 10; cx <= x + 2; ++cx) {
+            bool fits = true;
+            for (int gy = 0; gy < 8 && fits; ++gy)
+                for (int gx = 0; gx < 8 && fits; ++gx)
+                    fits = !glyph_lit(col, gx, gy) || px(cx + gx, cy + gy, s) == NUMBER_COLOUR[col];
+            if (fits) cells.emplace_back(cx, cy);
+        }
+    if (cells.size() != 1) return fail() << "its number fits " << cells.size() << " places, not one";
+    const auto [cx, cy] = cells[0];
+    if (std::abs(2 * (cx + gx0) + (gx1 - gx0) - 2 * x) > 3 || std::abs(2 * (cy + gy0) + (gy1 - gy0) - 2 * y) > 3)
+        return fail() << "its number stands off the middle, its cell at (" << cx << ", " << cy << ")";
+    Pixels digit, highlight;
+    int highlight_wanted = 0;
     for (int dy = -10; dy <= 10; ++dy)
         for (int dx = -10; dx <= 10; ++dx) {
-            const int gx = dx + 4, gy = dy + 4;
-            const bool in_glyph = numbered && gx >= 0 && gx < 8 && gy >= 0 && gy < 8 && glyph_lit(col, gx, gy);
-            const int want = in_glyph ? NUMBER_COLOUR[col] : plain[static_cast<std::size_t>((dy + 10) * 21 + dx + 10)];
-            if (px(x + dx, y + dy, s) != want)
-                return testing::AssertionFailure() << "ball " << col << " at (" << x << ", " << y << "): ("
-                                                   << x + dx << ", " << y + dy << ") is " << px(x + dx, y + dy, s)
-                                                   << ", want " << want;
+            const int gx = x + dx - cx, gy = y + dy - cy, got = px(x + dx, y + dy, s);
+            highlight_wanted += plain_at(dx, dy) == 15;
+            if (gx >= 0 && gx < 8 && gy >= 0 && gy < 8 && glyph_lit(col, gx, gy)) {
+                if (plain_at(dx, dy) == 0)
+                    return fail() << "its number reaches out of it at (" << x + dx << ", " << y + dy << ")";
+                digit.emplace_back(x + dx, y + dy);
+            } else if (plain_at(dx, dy) == 0) {
+                if (got != 0) return fail() << "(" << x + dx << ", " << y + dy << ") outside it is drawn";
+            } else if (got == 15) {
+                highlight.emplace_back(x + dx, y + dy);
+            } else if (got != col) {
+                return fail() << "(" << x + dx << ", " << y + dy << ") is " << got << ", want " << col;
+            }
         }
+    if (static_cast<int>(highlight.size()) != highlight_wanted)
+        return fail() << "its highlight has " << highlight.size() << " pixels, cir's " << highlight_wanted;
+    for (const auto& [hx, hy] : highlight)
+        for (const auto& [dx, dy] : digit)
+            if (std::abs(hx - dx) <= 1 && std::abs(hy - dy) <= 1)
+                return fail() << "its highlight at (" << hx << ", " << hy << ") touches its number at (" << dx << ", "
+                              << dy << ")";
     return testing::AssertionSuccess();
 }
 
@@ -95,15 +152,20 @@ protected:
     }
 };
 
-TEST_F(Numbers, EachColourHasItsNumberInTheContrastingColour) {
+TEST_F(Numbers, EachColourHasItsNumberInTheContrastingColourApartFromTheHighlight) {
     ball_numbers = true;
-    for (int col = 1; col <= 8; ++col) {
-        cleardevice();
-        setcolor(4);
-        ball(100, 100, col);
-        EXPECT_TRUE(ball_is(support::active(), 100, 100, col, true));
-        EXPECT_EQ(getcolor(), 15) << "colour 15 left, as cir leaves it";
+    for (const auto aspect : {present::Aspect::square, present::Aspect::monitor}) {
+        ega::set_aspect(aspect);
+        for (int col = 1; col <= 8; ++col) {
+            cleardevice();
+            setcolor(4);
+            ball(100, 100, col);
+            EXPECT_TRUE(ball_is(support::active(), 100, 100, col, true))
+                << (aspect == present::Aspect::square ? "square pixels" : "4:3");
+            EXPECT_EQ(getcolor(), 15) << "colour 15 left, as cir leaves it";
+        }
     }
+    ega::set_aspect(present::Aspect::square);
 }
 
 TEST_F(Numbers, EveryBallOfAGameIsNumberedAndNoMarker) {
@@ -119,17 +181,17 @@ TEST_F(Numbers, WithoutTheOptionTheScreenIsAsItWas) {
     const std::vector<std::uint8_t> numbered = given_up_game(true);
     ASSERT_EQ(plain.size(), numbered.size());
     for (const Ball& b : balls()) EXPECT_TRUE(ball_is(plain, b.x, b.y, b.col, false));
-    // Nothing else differs but the numbers' pixels.
-    std::vector<bool> digit(plain.size(), false);
+    // Nothing else differs but the balls.
+    std::vector<bool> in_ball(plain.size(), false);
     for (const Ball& b : balls())
-        for (int gy = 0; gy < 8; ++gy)
-            for (int gx = 0; gx < 8; ++gx)
-                if (glyph_lit(b.col, gx, gy)) digit[static_cast<std::size_t>((b.y - 4 + gy) * SCREEN_W + b.x - 4 + gx)] = true;
+        for (int dy = -10; dy <= 10; ++dy)
+            for (int dx = -10; dx <= 10; ++dx)
+                in_ball[static_cast<std::size_t>((b.y + dy) * SCREEN_W + b.x + dx)] = true;
     int differing = 0;
     for (std::size_t i = 0; i < plain.size(); ++i)
         if (plain[i] != numbered[i]) {
             ++differing;
-            EXPECT_TRUE(digit[i]) << "(" << i % SCREEN_W << ", " << i / SCREEN_W << ") differs";
+            EXPECT_TRUE(in_ball[i]) << "(" << i % SCREEN_W << ", " << i / SCREEN_W << ") differs";
         }
     EXPECT_GT(differing, 100);
 }

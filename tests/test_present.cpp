@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -236,10 +237,12 @@ struct Target {
     Rect area;
 };
 
-// Windows at 4:3, the default window on a 1920x1080 desktop with a panel,
-// and a full screen of another shape, with bars at the sides.
+// Windows at 4:3, the default windows on a 1920x1080 desktop with a panel
+// and on 1366x768, windows a little wider than 1 and 2 times 640x480, which
+// show those, and a full screen of another shape, with bars at the sides.
 const Target TARGETS[] = {
     {640, 480, {0, 0, 640, 480}},     {1248, 936, {0, 0, 1248, 936}},     {1280, 960, {0, 0, 1280, 960}},
+    {920, 690, {0, 0, 920, 690}},     {700, 525, {30, 22, 640, 480}},     {1296, 972, {8, 6, 1280, 960}},
     {1920, 1440, {0, 0, 1920, 1440}}, {2560, 1440, {320, 0, 1920, 1440}},
 };
 
@@ -253,17 +256,31 @@ Canvas monitor_picture(const Page& p, int w, int h, int bytes = 4, Rect* out = n
     return c;
 }
 
-// Each channel of v the same fraction of c's: c blended with black.
+double to_linear(int v) {
+    const double c = v / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+int to_value(double l) {
+    return static_cast<int>(std::lround(255 * (l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1 / 2.4) - 0.055)));
+}
+int channel(std::uint32_t v, int k) { return static_cast<int>(v >> (16 - 8 * k) & 0xFF); }
+
+// c blended with black in linear light: each channel of v the same
+// fraction of c's light, within a step of rounding.
 bool faded(std::uint32_t v, std::uint32_t c) {
-    for (int shift : {0, 8, 16}) {
-        const int vi = v >> shift & 0xFF, ci = c >> shift & 0xFF;
-        if (vi > ci) return false;
-        for (int other : {0, 8, 16}) {
-            const int vj = v >> other & 0xFF, cj = c >> other & 0xFF;
-            if (std::abs(vi * cj - vj * ci) > 2 * (ci + cj)) return false;  // rounding's slack
-        }
-    }
-    return v >> 24 == 0;
+    if (v >> 24 != 0) return false;
+    int brightest = 0;
+    for (int k = 1; k < 3; ++k)
+        if (channel(c, k) > channel(c, brightest)) brightest = k;
+    const double part = to_linear(channel(v, brightest)) / to_linear(channel(c, brightest));
+    for (int k = 0; k < 3; ++k)
+        if (std::abs(channel(v, k) - to_value(part * to_linear(channel(c, k)))) > 1) return false;
+    return true;
+}
+
+// The light of a 4-byte pixel: its channels' linear light, added.
+double light_of(std::uint32_t v) {
+    return to_linear(channel(v, 0)) + to_linear(channel(v, 1)) + to_linear(channel(v, 2));
 }
 
 }  // namespace
@@ -276,10 +293,18 @@ TEST(PresentMonitor, AreaIsTheLargestFourByThreeCentred) {
         Rect area;
     };
     const Case more[] = {
-        {1366, 768, {171, 0, 1024, 768}}, {1600, 1000, {134, 0, 1332, 999}},  // bars beside
-        {1280, 1024, {0, 32, 1280, 960}},                                     // above and below
-        {1301, 976, {0, 0, 1300, 975}},                                       // 4:3 exactly, one column of bar
-        {600, 400, {-20, -40, 640, 480}},                                     // too small: the middle
+        {1366, 768, {171, 0, 1024, 768}},
+        {1700, 1100, {118, 1, 1464, 1098}},  // bars beside
+        {1280, 1024, {0, 32, 1280, 960}},    // above and below
+        {1501, 1126, {0, 0, 1500, 1125}},    // one column and row of bar
+        // Up to a tenth wider than a whole multiple of 640 x 480: that.
+        {704, 528, {32, 24, 640, 480}},
+        {708, 531, {0, 0, 708, 531}},
+        {1408, 1056, {64, 48, 1280, 960}},
+        {1412, 1059, {0, 0, 1412, 1059}},
+        {1600, 1000, {160, 20, 1280, 960}},
+        {2112, 1584, {96, 72, 1920, 1440}},
+        {600, 400, {-20, -40, 640, 480}},  // too small: the middle
         {0, 0, {-320, -240, 640, 480}},
     };
     for (const Case& k : more)
@@ -298,11 +323,11 @@ TEST(PresentMonitor, WindowSizeFitsNinetyPercentOfTheDesktop) {
     using present::Aspect;
     const Case cases[] = {
         {0, 1920, 1040, Aspect::monitor, {1248, 936}},  // a full HD desktop with a panel
-        {0, 1920, 1080, Aspect::monitor, {1296, 972}},
+        {0, 1920, 1080, Aspect::monitor, {1280, 960}},  // 1296 x 972 would show 1280 x 960
         {0, 1366, 768, Aspect::monitor, {920, 690}},
-        {0, 3840, 2160, Aspect::monitor, {2592, 1944}},
+        {0, 3840, 2160, Aspect::monitor, {2560, 1920}},  // not 2592 x 1944
         {0, 1600, 1000, Aspect::monitor, {1200, 900}},
-        {0, 3840, 1080, Aspect::monitor, {1296, 972}},  // the height decides
+        {0, 3840, 1080, Aspect::monitor, {1280, 960}},  // the height decides
         {0, 800, 600, Aspect::monitor, {720, 540}},
         {0, 640, 480, Aspect::monitor, {640, 480}},  // never below 640 x 480
         {0, 0, 0, Aspect::monitor, {640, 480}},
@@ -316,6 +341,34 @@ TEST(PresentMonitor, WindowSizeFitsNinetyPercentOfTheDesktop) {
     for (const Case& c : cases)
         EXPECT_EQ(present::window_size(c.scale, c.w, c.h, c.aspect), c.size)
             << "scale " << c.scale << " on " << c.w << "x" << c.h << (c.aspect == Aspect::square ? " square" : "");
+}
+
+// --scale N on a desktop too small for it: the largest scale that fits,
+// the window manager's frame included.
+TEST(PresentMonitor, FittingScaleIsTheLargestWhoseWindowFits) {
+    struct Case {
+        int scale, w, h, frame_w, frame_h;
+        present::Aspect aspect;
+        int fitting;
+    };
+    using present::Aspect;
+    const Case cases[] = {
+        {2, 1366, 768, 0, 0, Aspect::monitor, 1},    // 1280 x 960 is taller
+        {2, 1366, 728, 0, 0, Aspect::square, 2},     // 1280 x 700 fits a panel's desktop
+        {2, 1366, 728, 2, 30, Aspect::square, 1},    // but not with a title bar
+        {3, 1920, 1080, 0, 0, Aspect::monitor, 2},   // 1920 x 1440, then 1280 x 960
+        {3, 1920, 1040, 2, 30, Aspect::monitor, 2},  // and 990 with a frame
+        {2, 1080, 1920, 0, 0, Aspect::monitor, 1},   // a portrait screen: 1280 is wider
+        {8, 3840, 2160, 0, 0, Aspect::square, 6},    // 3840 x 2100
+        {4, 640, 480, 0, 0, Aspect::monitor, 1},
+        {2, 500, 300, 0, 0, Aspect::monitor, 1},  // nothing fits: 1 all the same
+        {8, 0, 0, 0, 0, Aspect::monitor, 8},      // the desktop unknown: as asked
+        {1, 1920, 1080, 0, 0, Aspect::monitor, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(present::fitting_scale(c.scale, c.w, c.h, c.frame_w, c.frame_h, c.aspect), c.fitting)
+            << "--scale " << c.scale << " on " << c.w << "x" << c.h << " with a frame of " << c.frame_w << "x"
+            << c.frame_h << (c.aspect == Aspect::square ? " square" : "");
 }
 
 TEST(PresentMonitor, ThePageFillsItsAreaAndLeavesTheBarsAlone) {
@@ -428,8 +481,10 @@ TEST(PresentMonitor, TheChangedAreaRedrawsWhatTheWholePageWould) {
         }
 }
 
-// Three bytes a pixel blend as four do; one and two, whose bytes are no
-// colour channels, show one of the page's colours everywhere.
+// Three bytes a pixel blend as four do; two (a 16-bit X visual: 5 bits of
+// red, 6 of green, 5 of blue) blend too, each channel within a step of its
+// bits of the four-byte picture. A surface of palette entries, which have
+// no channels, shows one of the page's colours everywhere.
 TEST(PresentMonitor, EveryPixelSize) {
     const Page p = busy_page();
     const Canvas four = monitor_picture(p, 1248, 936, 4);
@@ -439,15 +494,83 @@ TEST(PresentMonitor, EveryPixelSize) {
         for (int x = 0; x < 1248; ++x) wrong += three.pixel(x, y) != (const_cast<Canvas&>(four).pixel(x, y) & 0xFFFFFF);
     EXPECT_EQ(wrong, 0);
     EXPECT_TRUE(three.guards_intact());
+
+    present::Colours rgb565{};
+    for (std::size_t i = 0; i < 16; ++i) {
+        const std::uint32_t c = EGA_PALETTE[i];  // as SDL maps a colour to it
+        rgb565[i] = (c >> 19 & 0x1F) << 11 | (c >> 10 & 0x3F) << 5 | (c >> 3 & 0x1F);
+    }
+    for (const auto& [w, h] : {std::pair{1248, 936}, std::pair{920, 690}, std::pair{640, 480}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        Canvas sixteen(w, h, 2);
+        Canvas full = monitor_picture(p, w, h, 4);
+        present::Scaler scaler(w, h, present::Aspect::monitor);
+        present::Surface s = sixteen.surface();
+        s.channels = present::RGB565;
+        EXPECT_EQ(scaler.draw(p.data(), present::WHOLE_PAGE, rgb565, s), (Rect{0, 0, w, h}));
+        int far = 0, blends = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t v = sixteen.pixel(x, y), want = full.pixel(x, y);
+                const int got[3] = {static_cast<int>(v >> 11) * 255 / 31, static_cast<int>(v >> 5 & 0x3F) * 255 / 63,
+                                    static_cast<int>(v & 0x1F) * 255 / 31};
+                const int step[3] = {9, 5, 9};
+                for (int k = 0; k < 3; ++k) far += std::abs(got[k] - channel(want, k)) > step[k];
+                blends += std::find(rgb565.begin(), rgb565.end(), v) == rgb565.end();
+            }
+        EXPECT_EQ(far, 0);
+        EXPECT_GT(blends, w * h / 10) << "rows or columns blend";
+        EXPECT_TRUE(sixteen.guards_intact());
+    }
+
     for (int bytes : {2, 1}) {
         SCOPED_TRACE(bytes);
-        Canvas c = monitor_picture(p, 1248, 936, bytes);
+        Canvas c(1248, 936, bytes);
+        present::Scaler scaler(1248, 936, present::Aspect::monitor);
+        present::Surface s = c.surface();
+        s.channels = present::PALETTE_ENTRIES;
         const present::Colours colours = distinct_colours(bytes);
+        scaler.draw(p.data(), present::WHOLE_PAGE, colours, s);
         int foreign = 0;
         for (int y = 0; y < 936; ++y)
             for (int x = 0; x < 1248; ++x)
                 foreign += std::find(colours.begin(), colours.end(), c.pixel(x, y)) == colours.end();
         EXPECT_EQ(foreign, 0);
         EXPECT_TRUE(c.guards_intact());
+    }
+}
+
+// A line one page pixel wide gives the window the same light wherever it
+// lies, its own light times the window's pixels per page pixel: columns
+// and rows of colour 9, the board frame's, three apart, at sizes where
+// they blend. Blended as stored values, a line lying across two window
+// pixels came out a third darker than one lying in one.
+TEST(PresentMonitor, EveryLineGivesTheSameLight) {
+    const double own = light_of(EGA_PALETTE[9]);
+    for (const auto& [w, h] : {std::pair{1248, 936}, std::pair{920, 690}, std::pair{1464, 1098}, std::pair{2400, 1800},
+                               std::pair{708, 531}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        double least = 1e9, most = 0;
+        for (int phase = 0; phase < 3; ++phase) {
+            const Page columns = page_of([&](int x, int) { return x % 3 == phase ? 9 : 0; });
+            const Page rows = page_of([&](int, int y) { return y % 3 == phase ? 9 : 0; });
+            Canvas across = monitor_picture(columns, w, h), down = monitor_picture(rows, w, h);
+            for (int c = phase; c < PAGE_W; c += 3) {  // along row h / 2
+                double sum = 0;
+                for (int x = c * w / PAGE_W; x < ((c + 1) * w + PAGE_W - 1) / PAGE_W; ++x)
+                    sum += light_of(across.pixel(x, h / 2));
+                least = std::min(least, sum / own), most = std::max(most, sum / own);
+            }
+            for (int r = phase; r < PAGE_H; r += 3) {  // along column w / 2
+                double sum = 0;
+                for (int y = r * h / PAGE_H; y < ((r + 1) * h + PAGE_H - 1) / PAGE_H; ++y)
+                    sum += light_of(down.pixel(w / 2, y));
+                sum = sum * w * PAGE_H / (static_cast<double>(PAGE_W) * h);  // in column widths
+                least = std::min(least, sum / own), most = std::max(most, sum / own);
+            }
+        }
+        const double share = static_cast<double>(w) / PAGE_W;
+        EXPECT_NEAR(least, share, share * 0.03);
+        EXPECT_NEAR(most, share, share * 0.03);
     }
 }

@@ -3,6 +3,9 @@
 // the pixels the player sees on the board (below 21 pixels some rows and
 // columns drop out).
 //   makeicon SIZE OUT.png                (up to 512 pixels)
+//   makeicon --maskable SIZE OUT.png     (the web app's maskable icon: the
+//                                         ball inside the middle that every
+//                                         mask leaves, on black)
 //   makeicon --ico OUT.ico SIZE...   (the Windows icon: each size a PNG)
 #include <png.h>
 
@@ -25,14 +28,22 @@ constexpr int COLOUR = 4;  // red
 
 using Bytes = std::vector<png_byte>;
 
-// The ball's square, scaled to fill the icon; black around it is clear.
-Bytes draw(int size) {
+// A maskable icon's mask may keep no more than the circle of 80 % of its
+// side: the ball's square takes two thirds of it.
+constexpr int MASKABLE_INSET = 6;  // a sixth of the side on each edge
+
+// The ball's square, scaled to fill the icon, or, maskable, its middle;
+// black around the ball is clear, or, maskable, black.
+Bytes draw(int size, bool maskable) {
     Bytes rgba(static_cast<std::size_t>(size) * size * 4, 0);
+    const int inset = maskable ? size / MASKABLE_INSET : 0, side = size - 2 * inset;
     const auto& page = ega::page(0);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const int px = CX - BALL / 2 + x * BALL / size;
-            const int py = CY - BALL / 2 + y * BALL / size;
+            if (maskable) rgba[(static_cast<std::size_t>(y) * size + x) * 4 + 3] = 255;
+            if (x < inset || y < inset || x >= inset + side || y >= inset + side) continue;
+            const int px = CX - BALL / 2 + (x - inset) * BALL / side;
+            const int py = CY - BALL / 2 + (y - inset) * BALL / side;
             const int c = page[static_cast<std::size_t>(py) * SCREEN_W + px];
             if (c == 0) continue;
             const std::uint32_t rgb = EGA_PALETTE[c];
@@ -51,8 +62,8 @@ void append(png_structp png, png_bytep data, png_size_t n) {
 }
 
 // The PNG file of one size, in memory; empty when libpng fails.
-Bytes encode(int size) {
-    const Bytes rgba = draw(size);
+Bytes encode(int size, bool maskable = false) {
+    const Bytes rgba = draw(size, maskable);
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -117,22 +128,23 @@ int icon_size(const char* arg, int largest) {
 
 int main(int argc, char** argv) {
     const bool as_ico = argc >= 4 && std::strcmp(argv[1], "--ico") == 0;
+    const bool maskable = argc == 4 && std::strcmp(argv[1], "--maskable") == 0;
     std::vector<int> sizes;
     if (as_ico)
         for (int i = 3; i < argc; ++i) sizes.push_back(icon_size(argv[i], 256));
-    else if (argc == 3)
-        sizes.push_back(icon_size(argv[1], 512));
+    else if (argc == 3 || maskable)
+        sizes.push_back(icon_size(argv[maskable ? 2 : 1], 512));
     if (sizes.empty() || std::find(sizes.begin(), sizes.end(), 0) != sizes.end()) {
-        std::fprintf(stderr, "usage: makeicon SIZE OUT.png | makeicon --ico OUT.ico SIZE...\n");
+        std::fprintf(stderr, "usage: makeicon [--maskable] SIZE OUT.png | makeicon --ico OUT.ico SIZE...\n");
         return 2;
     }
-    const char* out = argv[2];
+    const char* out = argv[maskable ? 3 : 2];
     int driver = 3, mode = 1;
     initgraph(&driver, &mode, "");
     cir(CX, CY, COLOUR);
 
     std::vector<Bytes> pngs;
-    for (int size : sizes) pngs.push_back(encode(size));
+    for (int size : sizes) pngs.push_back(encode(size, maskable));
     const bool drawn = std::none_of(pngs.begin(), pngs.end(), [](const Bytes& p) { return p.empty(); });
     if (!drawn || !write_file(out, as_ico ? ico(pngs, sizes) : pngs[0])) {
         std::fprintf(stderr, "makeicon: cannot write %s\n", out);

@@ -1,6 +1,7 @@
 // Figures of the page in headless Chromium, served gzip-compressed from
 // 127.0.0.1, each beside the floor page (floor.html: a canvas of the same
-// size and CSS that changes a 120x120 area every 33 ms) in the same run,
+// size and CSS, its first frame one 640x350 ImageData, then a 120x120 area
+// changed every 33 ms) in the same run,
 // taken in turn, A B A B: what a first visit transfers (the page, then the
 // offline copy's own fetch of it); the time from navigation to the first
 // frame on the canvas, online in a fresh profile, online again with the

@@ -108,17 +108,42 @@ bool open(std::string& reason) {
         return false;
     }
     use_native_framebuffer(driver);
-    const Uint32 flags = settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    // The window opens centred on the first display.
+    // Any size the player makes it: the picture keeps its shape inside.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // The window opens centred on the first display, at the scale asked for
+    // where the desktop holds it.
     SDL_Rect usable{};
-    const int scale = settings.scale == 0 && SDL_GetDisplayUsableBounds(0, &usable) != 0 ? 2 : settings.scale;
-    const present::Size size = present::window_size(scale, usable.w, usable.h, ega::aspect());
+    const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    if (!known) usable = {};
+    int scale = settings.scale == 0 && !known ? 2 : settings.scale;
+    if (settings.scale > 0) scale = present::fitting_scale(scale, usable.w, usable.h, 0, 0, ega::aspect());
+    present::Size size = present::window_size(scale, usable.w, usable.h, ega::aspect());
     sdl.window.reset(SDL_CreateWindow(title.empty() ? tr(Text::window_title) : title.c_str(), SDL_WINDOWPOS_CENTERED,
                                       SDL_WINDOWPOS_CENTERED, size.w, size.h, flags));
     if (!sdl.window) {
         reason = sdl_failure("no window");
         sdl.close();
         return false;
+    }
+    SDL_Window* w = sdl.window.get();
+    const present::Size least = present::window_size(1, 0, 0, ega::aspect());
+    SDL_SetWindowMinimumSize(w, least.w, least.h);
+    // The window manager's frame is known once the window is up: the title
+    // bar, too, must be on the screen.
+    int frame_w = 0, frame_h = 0;
+    if (settings.scale > 0 && !settings.fullscreen && known && frame_size(w, frame_w, frame_h)) {
+        const int framed = present::fitting_scale(scale, usable.w, usable.h, frame_w, frame_h, ega::aspect());
+        if (framed < scale) {
+            scale = framed;
+            size = present::window_size(scale, usable.w, usable.h, ega::aspect());
+            SDL_SetWindowSize(w, size.w, size.h);
+            SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
+    if (scale < settings.scale) {
+        std::fprintf(stderr, "razgadka: ");
+        std::fprintf(stderr, tr(Text::scale_reduced), settings.scale, usable.w, usable.h, scale);
+        std::fprintf(stderr, "\n");
     }
     // A window the page cannot be drawn into shows nothing, ever: that is
     // graphics that did not start.

@@ -82,6 +82,8 @@ void wait_events(int ms);
 void pointer_opened();
 // It left the window, or crossed into it: where it is is not known.
 void pointer_left();
+// The window changed its size, and the page its place under the pointer.
+void pointer_resized();
 // A mouse motion or button event.
 void pointer(const SDL_Event& e);
 // The motion of the events read so far takes effect, to where the pointer
@@ -98,6 +100,11 @@ int pointer_due(bool fullscreen);
 // with no window manager, which nobody else then sizes); false elsewhere,
 // where SDL's idea of it is all there is.
 bool screen_size(SDL_Window* window, int& w, int& h);
+// The window manager's frame around the window: the width of its left and
+// right edges, the height of its title bar and bottom edge. Under X11 it is
+// told soon after the window maps, and waited for (up to 0.2 s) where a
+// window manager runs; false where none does, or it cannot be known.
+bool frame_size(SDL_Window* window, int& w, int& h);
 // The X server going away (the session ended, the server died) ends the
 // game at once with status 1, as closing its window does.
 void end_with_the_display();

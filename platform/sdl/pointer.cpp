@@ -54,6 +54,17 @@ void pointer_opened() {
     quiet_motion(sdl.window.get());
 }
 
+void pointer_resized() {
+    hand_on_motion();
+    int x = 0, y = 0;
+    if (!pointer_position(sdl.window.get(), x, y)) {
+        if (SDL_GetMouseFocus() != sdl.window.get()) return;
+        SDL_GetMouseState(&x, &y);
+    }
+    const mouse::Point at = page_at(x, y);
+    mouse_pointer.shifted(at.x, at.y);
+}
+
 void pointer_left() {
     hand_on_motion();
     mouse_pointer.lost();

@@ -51,6 +51,14 @@ present::Colours colours_for(const SDL_PixelFormat* format) {
     return c;
 }
 
+// Where the format keeps red, green and blue; a palette's entries have no
+// channels.
+present::Channels channels_of(const SDL_PixelFormat* f) {
+    if (f->palette) return present::PALETTE_ENTRIES;
+    const auto bits = [](Uint8 loss) { return static_cast<std::uint8_t>(8 - loss); };
+    return {{f->Rshift, f->Gshift, f->Bshift}, {bits(f->Rloss), bits(f->Gloss), bits(f->Bloss)}};
+}
+
 // Draws `area` of the shadow page into the window; the whole surface, black
 // borders included, when its pixels were lost.
 void paint(present::Rect area) {
@@ -74,8 +82,8 @@ void paint(present::Rect area) {
         surface_stale = true;  // the change would be lost: paint it all next time
         return;
     }
-    const present::Surface target{static_cast<std::uint8_t*>(s->pixels), s->pitch, s->w, s->h,
-                                  s->format->BytesPerPixel};
+    const present::Surface target{
+        static_cast<std::uint8_t*>(s->pixels), s->pitch, s->w, s->h, s->format->BytesPerPixel, channels_of(s->format)};
     const present::Rect out = scaler.draw(shown.data(), area, colours, target);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     int ok;
@@ -141,10 +149,15 @@ void handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: backend::quit(1);
-                case SDL_WINDOWEVENT_EXPOSED:
-                case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESIZED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    // The page has moved under a pointer that has not: where
+                    // it rests now is no movement of it.
+                    pointer_resized();
+                    surface_stale = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     surface_stale = true;  // painted once the batch is read

@@ -72,6 +72,26 @@ bool screen_size(SDL_Window* window, int& w, int& h) {
     return true;
 }
 
+bool frame_size(SDL_Window* window, int& w, int& h) {
+    Display* d = nullptr;
+    Window xw = 0;
+    const bool x11 = x11_of(window, d, xw);
+    if (x11 && !window_manager(d)) return false;
+    // A window manager tells of its frame soon after the window maps.
+    for (int tries = 0; tries < 20; ++tries) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return false;
+        if (top + left + bottom + right > 0 || !x11) {
+            w = left + right;
+            h = top + bottom;
+            return true;
+        }
+        SDL_PumpEvents();
+        if (tries > 0) SDL_Delay(10);
+    }
+    return false;
+}
+
 void quiet_motion(SDL_Window* window) {
     Display* d = nullptr;
     Window w = 0;
@@ -109,6 +129,13 @@ bool pointer_position(SDL_Window* window, int& x, int& y) {
 #else  // no X server underneath: nothing to ask of it, nothing to quiet
 
 bool screen_size(SDL_Window*, int&, int&) { return false; }
+bool frame_size(SDL_Window* window, int& w, int& h) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return false;
+    w = left + right;
+    h = top + bottom;
+    return true;
+}
 void end_with_the_display() {}
 void quiet_motion(SDL_Window*) {}
 bool pointer_position(SDL_Window*, int&, int&) { return false; }

@@ -42,7 +42,7 @@ EM_JS(void, js_languages, (char* buf, int size), {
 });
 // The page's own texts follow the game's language.
 EM_JS(void, js_language, (const char* lang), {
-    if (window.razLanguage) window.razLanguage(UTF8ToString(lang));
+    if (window['razLanguage']) window['razLanguage'](UTF8ToString(lang));
 });
 // The end: a wait nothing ever ends. The program stays as it is, so the
 // browser's events find it alive, and nothing of the game runs again.
@@ -78,7 +78,6 @@ void configure(int, char**) {
     js_query(query, sizeof query);
     options::apply(options::from_query(query), browser_language());
     js_language(language == Lang::en ? "en" : "ru");
-    mount_files();
     listen_to_keys();
     listen_to_pointer();
     start_sound_on_first_gesture();

@@ -1,9 +1,9 @@
 // Files that outlive the page. The browser's files live in memory; the
 // drive-A folder (records, help) and the saved-games folder are kept in the
-// browser's IndexedDB as well (storage.js): read in once at start, while the
-// first frame is drawn, and each file the game writes or deletes goes to
-// storage as that one entry, so nothing the page did not read is ever
-// written over or removed.
+// browser's IndexedDB as well (storage.js): read in once at start, as soon
+// as the first frame is up (nothing reads a file before), and each file the
+// game writes or deletes goes to storage as that one entry, so nothing the
+// page did not read is ever written over or removed.
 #include <emscripten.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,7 +54,7 @@ EM_JS(void, js_storage_done, (), {
 
 namespace web_backend {
 
-void mount_files() {
+void files_ready() {
     // Emscripten starts with a umask that leaves a new file unreadable.
     ::umask(022);
     // The page is laid out as an install: the game in /usr/games, its help
@@ -66,9 +66,6 @@ void mount_files() {
     for (const std::string& dir : {drive_a, std::string(SAVED_GAMES)}) std::filesystem::create_directories(dir, ec);
     ::chdir(SAVED_GAMES);
     js_storage_start(drive_a.c_str(), SAVED_GAMES, READ_LIMIT, tr(Text::other_tab));
-}
-
-void files_ready() {
     // Without storage (a browser that refuses it) the game still plays, and
     // its saves are kept where they take no file the page has not seen.
     js_storage_ready();

@@ -49,9 +49,9 @@ void sound_advance(int ms);
 // ---- files that outlive the page (files.cpp) ----
 
 // Makes the drive-A folder and the saved-games folder, which becomes the
-// current one, and starts reading them in from the browser's storage.
-void mount_files();
-// Returns once they are read in (or could not be).
+// current one, and reads them in from the browser's storage: returns once
+// they are read in (or could not be). Called once the first frame is up,
+// which the storage's start (its lock, its databases) would hold back.
 void files_ready();
 // Puts the file at `path` into storage as the game has it now, or removes it
 // there when the game has none. False when storage did not take it.

@@ -29,39 +29,42 @@ EM_JS(void, js_listen_to_pointer, (), {
     // The events' numbers, as the program names them.
     var MOVED = 0, LEFT_DOWN = 1, RIGHT_DOWN = 2, FINGER_DOWN = 3, FINGER_MOVED = 4, FINGER_UP = 5, FINGER_LOST = 6, TICK = 7;
     var timer = 0, finger = -1;
+    // (Only an event asks where the canvas is: that makes the browser lay
+    // the page out, which the first frame should not wait for.)
     function send(what, e) {
-        var r = canvas.getBoundingClientRect(), x = -1, y = -1;
-        if (e && r.width > 0 && r.height > 0) {
+        var r = e ? canvas.getBoundingClientRect() : null, x = -1, y = -1;
+        if (r && r.width > 0 && r.height > 0) {
             x = Math.floor((e.clientX - r.left) * 640 / r.width);
             y = Math.floor((e.clientY - r.top) * 350 / r.height);
         }
-        var due = _razgadka_pointer(what, x, y, document.fullscreenElement ? 1 : 0);
+        var due = _razgadka_pointer(what, x, y, document['fullscreenElement'] ? 1 : 0);
         clearTimeout(timer);
         timer = due >= 0 ? setTimeout(function() { send(TICK, null); }, due) : 0;
     }
+    // (The pointer events' fields in quotes: the minifier keeps them.)
     window.addEventListener('pointerdown', function(e) {
         // The page's own link (the other language) is no click of the game's.
         if (e.target && e.target.closest && e.target.closest('a')) return;
         canvas.focus();
-        if (e.pointerType === 'touch') {
-            if (!e.isPrimary) return;
-            finger = e.pointerId;
+        if (e['pointerType'] === 'touch') {
+            if (!e['isPrimary']) return;
+            finger = e['pointerId'];
             send(FINGER_DOWN, e);
         } else if (e.button === 0 || e.button === 2) {
             send(e.button === 0 ? LEFT_DOWN : RIGHT_DOWN, e);
         }
     });
     window.addEventListener('pointermove', function(e) {
-        if (e.pointerType !== 'touch') send(MOVED, e);
-        else if (e.pointerId === finger) send(FINGER_MOVED, e);
+        if (e['pointerType'] !== 'touch') send(MOVED, e);
+        else if (e['pointerId'] === finger) send(FINGER_MOVED, e);
     });
     window.addEventListener('pointerup', function(e) {
-        if (e.pointerId !== finger) return;
+        if (e['pointerId'] !== finger) return;
         finger = -1;
         send(FINGER_UP, e);
     });
     window.addEventListener('pointercancel', function(e) {
-        if (e.pointerId !== finger) return;
+        if (e['pointerId'] !== finger) return;
         finger = -1;
         send(FINGER_LOST, e);
     });

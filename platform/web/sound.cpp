@@ -1,8 +1,10 @@
 // The PC speaker as a Web Audio square wave. Each change of tone is
 // scheduled on the audio clock at its point of the sound timeline, so a
 // tone is as long as the game held it however late the browser's timers
-// fire. The browser lets sound start only after the player's first key or
-// click.
+// fire; and a tone's end is scheduled as soon as the delay it sounds for
+// begins, since the timer that ends the delay may come much later (a
+// hidden tab's fire about once a second). The browser lets sound start
+// only after the player's first key or click.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -18,7 +20,7 @@ EM_JS(void, js_listen_for_gesture, (), {
     function start() {
         var a = Module['razAudio'];
         if (!a) {
-            var Context = window.AudioContext || window.webkitAudioContext;
+            var Context = window['AudioContext'] || window['webkitAudioContext'];
             if (!Context) return;
             var ctx = new Context();
             var gain = ctx.createGain();
@@ -45,6 +47,13 @@ EM_JS(double, js_audio_now, (), {
 // a running sound (`at` below 0: not started yet, or suspended by the
 // browser) the tone sounding is cut at once, so it cannot drone on when the
 // sound comes back, and the next one is silent.
+// The tone sounding ends at `at` unless a change comes first (a later
+// stop() replaces an earlier one).
+EM_JS(void, js_audio_end, (double at), {
+    var a = Module['razAudio'];
+    if (a && a.osc) a.osc.stop(at);
+});
+
 EM_JS(void, js_audio_set, (double at, int hz), {
     var a = Module['razAudio'];
     if (!a) return;
@@ -85,6 +94,11 @@ double sound_timeline_ms() { return line.wall_ms(); }
 void sound_advance(int ms) {
     catch_up();
     line.advance(ms);
+    // Every effect sounds a tone for one delay and then changes it.
+    if (line.hz > 0 && line.has_sound() && ms > 0) {
+        last_change_s = line.audio_s();
+        js_audio_end(last_change_s);
+    }
 }
 
 }  // namespace web_backend

@@ -1,5 +1,7 @@
 // The game's files in the browser's storage (IndexedDB), put at the top of
-// razgadka.js. Each kept folder is a database named by its path, with one
+// razgadka.js. What lies outside the script is named in quotes (storage's
+// entries, the exported files, what the page and the browser call), so the
+// minifier, which renames every other property, keeps those names. Each kept folder is a database named by its path, with one
 // entry per file: { timestamp, mode, contents }, under the file's full path,
 // as emscripten's IDBFS lays them out, so what earlier pages stored is read.
 //
@@ -7,7 +9,9 @@
 // write or delete of the game goes to storage as that one entry, and nothing
 // else is ever written or removed: an entry the page did not read (one it
 // cannot use, one past the game's limits, or all of them when reading
-// failed) stays as it is.
+// failed) stays as it is. Where the browser gives the page no storage at all
+// (a frame sandboxed without allow-same-origin) the game plays on its
+// in-memory files alone, and the page says so once.
 "use strict";
 
 var razStorage = (function () {
@@ -18,9 +22,16 @@ var razStorage = (function () {
   var started = null;     // the lock held, then every folder read (or not)
   var release = null;     // lets the next page of the game start
   var queue = Promise.resolve();  // writes one after another, in order
+  var none = false;       // no storage here at all
 
-  function say(key) {
-    if (Module["hint"]) Module["hint"](key);
+  function note(key) {
+    if (Module["note"]) Module["note"](key);
+  }
+
+  // Storage refused outright, not failing: no IndexedDB, or a page without
+  // an origin of its own.
+  function refusedOutright(e) {
+    return !e || e.name === "SecurityError";
   }
 
   // Storage's writes go one after another, in the order asked for.
@@ -48,6 +59,7 @@ var razStorage = (function () {
   function open(f) {
     if (!f.db) {
       f.db = new Promise(function (resolve, reject) {
+        if (typeof indexedDB === "undefined" || !indexedDB) return reject(null);
         var r = indexedDB.open(f.path, DB_VERSION);
         r.onupgradeneeded = function () {
           var db = r.result;
@@ -73,22 +85,38 @@ var razStorage = (function () {
   // browser without locks, or a page not served securely, has none; one that
   // refuses the lock, in a sandboxed frame, gets no wait.)
   function oneAtATime() {
-    if (!navigator.locks) return Promise.resolve();
+    var locks = navigator["locks"];
+    if (!locks) return Promise.resolve();
     return new Promise(function (resolve) {
       function hold() {
         resolve();
         return new Promise(function (r) { release = r; });  // for as long as the page lives
       }
-      navigator.locks.request("razgadka", { ifAvailable: true }, function (lock) {
+      locks["request"]("razgadka", { "ifAvailable": true }, function (lock) {
         if (lock) return hold();
         if (Module["say"]) Module["say"](waiting);
-        navigator.locks.request("razgadka", function () {
-          say(null);
+        Module["razFiles"]["waiting"] = true;
+        locks["request"]("razgadka", function () {
+          Module["razFiles"]["waiting"] = false;
+          if (Module["hint"]) Module["hint"](null);
           return hold();
         }).catch(resolve);
         return null;
       }).catch(resolve);
     });
+  }
+
+  // The help files earlier pages copied into the drive-A folder: the
+  // desktop's, which speak of folders and variables the browser has none
+  // of. Such a copy is not read in, so the page's own help takes its place;
+  // a help the player brought stays. Each: its length and its FNV-1a.
+  var EARLIER_HELP = ["1611:85648679", "1678:22bd81a0", "1684:cf72d66b", "1698:c1962b87", "1749:76101c97"];
+  function earlierHelp(f, key, bytes) {
+    if (f !== folders[0] || !/\/help(-en)?\.txt$/.test(key)) return false;
+    if (!EARLIER_HELP.some(function (e) { return e.split(":")[0] === String(bytes.length); })) return false;
+    var h = 0x811c9dc5;
+    for (var i = 0; i < bytes.length; ++i) h = Math.imul(h ^ bytes[i], 0x01000193);
+    return EARLIER_HELP.indexOf(bytes.length + ":" + ("0000000" + (h >>> 0).toString(16)).slice(-8)) >= 0;
   }
 
   // The folder's own files as the game can use them: a plain file at the
@@ -102,16 +130,16 @@ var razStorage = (function () {
         tx.objectStore(STORE).openCursor().onsuccess = function (e) {
           var c = e.target.result;
           if (!c) return;
-          var key = c.key, v = c.value, bytes = v && v.contents;
-          var mode = v && typeof v.mode === "number" ? v.mode : PLAIN_644;
+          var key = c.key, v = c.value, bytes = v && v["contents"];
+          var mode = v && typeof v["mode"] === "number" ? v["mode"] : PLAIN_644;
           if (typeof key === "string" && key.length > prefix.length && key.lastIndexOf("/") === prefix.length - 1 &&
               key.slice(0, prefix.length) === prefix && bytes && typeof bytes.length === "number" &&
-              (mode & FILE_TYPE) === PLAIN_FILE) {
+              (mode & FILE_TYPE) === PLAIN_FILE && !earlierHelp(f, key, bytes)) {
             var whole = bytes.length <= limit, part = whole ? bytes : bytes.slice(0, limit + 1);
             got.push({
               path: key, mode: mode, partial: !whole,
               contents: part instanceof Uint8Array ? part : new Uint8Array(part),
-              time: v.timestamp instanceof Date ? v.timestamp.getTime() : Date.now(),
+              time: v["timestamp"] instanceof Date ? v["timestamp"].getTime() : Date.now(),
             });
           }
           c.continue();
@@ -143,10 +171,11 @@ var razStorage = (function () {
   function writeOne(path) {
     var f = folderOf(path);
     if (!f) return Promise.resolve(false);
+    if (none) return Promise.resolve(true);  // the player was told: the page's files are all there is
     var entry = null;
     if (plainFile(path)) {
       var node = FS.lookupPath(path).node;
-      entry = { timestamp: new Date(node.timestamp), mode: node.mode, contents: FS.readFile(path) };
+      entry = { "timestamp": new Date(node.timestamp), "mode": node.mode, "contents": FS.readFile(path) };
     } else if (!f.known[path]) {
       return Promise.resolve(true);  // never stored: nothing to remove
     }
@@ -190,21 +219,22 @@ var razStorage = (function () {
     return p;
   }
 
-  // The game's own judgement of a file in folder `i`: its name and size,
-  // then what it holds. "" when the game could have written it.
+  // The game's own judgement of a file in folder `i`: its name (all of its
+  // bytes: a NUL would end it early for the game) and size, then what it
+  // holds. "" when the game could have written it.
   function judge(i, name, bytes) {
-    var n = cString(name), none = cString(""), p = cString(SCRATCH);
+    var n = cString(name), empty = cString(""), p = cString(SCRATCH), length = lengthBytesUTF8(name);
     try {
-      var v = _razgadka_check(i, n, bytes.length, none);
+      var v = _razgadka_check(i, n, length, bytes.length, empty);
       if (v === 0) {
         FS.writeFile(SCRATCH, bytes);
-        v = _razgadka_check(i, n, bytes.length, p);
+        v = _razgadka_check(i, n, length, bytes.length, p);
         FS.unlink(SCRATCH);
       }
       return v === 0 ? "" : VERDICTS[v] || "name";
     } finally {
       _free(n);
-      _free(none);
+      _free(empty);
       _free(p);
     }
   }
@@ -246,76 +276,153 @@ var razStorage = (function () {
         var bytes = FS.readFile(path), original = i === 0 && shipped(name);
         if (original && same(bytes, original)) return;
         if (judge(i, name, bytes)) return;
-        out.push({ folder: FOLDER_NAMES[i], name: name, data: toBase64(bytes) });
+        out.push({ "folder": FOLDER_NAMES[i], "name": name, "data": toBase64(bytes) });
       });
     });
-    return JSON.stringify({ game: "razgadka", saved: new Date().toISOString(), files: out }, null, 1);
+    return JSON.stringify({ "game": "razgadka", "saved": new Date().toISOString(), "files": out }, null, 1);
   }
 
   // Every file of an export, judged as the game judges it; then all of them
-  // put in storage, each folder in one go, and only then given to the game.
-  // { refused: [{name, why}], names, stored }: nothing is written unless
-  // every file is fit.
+  // put in storage, folder by folder, each in one go, and only then given
+  // to the game. Either every folder takes its files or none keeps them:
+  // a folder that took them gets back what it held when the next one
+  // fails. { refused: [{name, why}], names, stored, unread, inPage,
+  // replaced, left }: nothing is written unless every file is fit; `unread`
+  // when a folder not read at start holds a file of a name uploaded, which
+  // is not written over; `replaced` and `left` name the files of a folder
+  // that could not be put back, and of those not taken.
   function importFiles(text) {
     var parsed = null;
     try {
       parsed = JSON.parse(text);
     } catch (e) {}
-    if (!parsed || parsed.game !== "razgadka" || !Array.isArray(parsed.files))
-      return Promise.resolve({ refused: [{ name: "", why: "notExport" }], names: [], stored: false });
-    var refused = [], take = folders.map(function () { return {}; });
-    parsed.files.forEach(function (e) {
-      var i = e ? FOLDER_NAMES.indexOf(e.folder) : -1, name = e && typeof e.name === "string" ? e.name : "";
+    var refused = [], names = [];
+    var outcome = { "refused": refused, "names": names, "stored": false, "unread": false, "inPage": none, "replaced": [], "left": [] };
+    if (!parsed || parsed["game"] !== "razgadka" || !Array.isArray(parsed["files"])) {
+      refused.push({ "name": "", "why": "notExport" });
+      return Promise.resolve(outcome);
+    }
+    var take = folders.map(function () { return {}; });
+    parsed["files"].forEach(function (e) {
+      var i = e ? FOLDER_NAMES.indexOf(e["folder"]) : -1, name = e && typeof e["name"] === "string" ? e["name"] : "";
       var bytes = null;
       try {
-        bytes = typeof e.data === "string" ? fromBase64(e.data) : null;
+        bytes = typeof e["data"] === "string" ? fromBase64(e["data"]) : null;
       } catch (err) {}
       var why = i < 0 || !name ? "name" : !bytes ? "notExport" : judge(i, name, bytes);
-      if (!why && take[i][name]) why = "twice";
-      if (why) refused.push({ name: name || "?", why: why });
+      if (!why && Object.prototype.hasOwnProperty.call(take[i], name)) why = "twice";
+      if (why) refused.push({ "name": name || "?", "why": why });
       else take[i][name] = bytes;
     });
-    var names = [];
     take.forEach(function (t, i) {
       Object.keys(t).forEach(function (n) { names.push(FOLDER_NAMES[i] + "/" + n); });
     });
-    if (refused.length) return Promise.resolve({ refused: refused, names: [], stored: false });
+    if (refused.length) return Promise.resolve(outcome);
+    var now = Date.now();
     return inTurn(function () {
-      return Promise.all(folders.map(function (f, i) { return putAll(f, take[i]); }));
-    }).then(function (ok) {
-      return { refused: [], names: names, stored: ok.every(Boolean) };
+      return putEach(0, take, new Date(now), []);
+    }).then(function (r) {
+      if (r.stored) {
+        folders.forEach(function (f, i) {
+          Object.keys(take[i]).forEach(function (n) { putInGame(f, f.path + "/" + n, take[i][n], PLAIN_644, now, false); });
+        });
+      }
+      outcome["stored"] = r.stored;
+      outcome["unread"] = r.unread;
+      outcome["replaced"] = r.replaced;
+      outcome["left"] = r.left;
+      return outcome;
     });
   }
 
-  // The files of one folder into storage in one transaction, then into the
-  // game's own.
-  function putAll(f, files) {
-    var names = Object.keys(files);
-    if (!names.length) return Promise.resolve(true);
-    var now = new Date();
-    return open(f).then(function (db) {
-      return new Promise(function (resolve) {
-        var tx = db.transaction(STORE, "readwrite"), store = tx.objectStore(STORE);
-        names.forEach(function (n) {
-          store.put({ timestamp: now, mode: PLAIN_644, contents: files[n] }, f.path + "/" + n);
-        });
-        tx.oncomplete = function () {
-          names.forEach(function (n) { putInGame(f, f.path + "/" + n, files[n], PLAIN_644, now.getTime(), false); });
-          resolve(true);
-        };
-        tx.onabort = function () {
-          console.warn("razgadka: the browser's storage did not take the upload:", tx.error);
-          resolve(false);
-        };
+  // Folder `i` and those after it take their files; `done` holds what each
+  // folder before held, to put back should one fail.
+  function putEach(i, take, time, done) {
+    if (i === folders.length) return Promise.resolve({ stored: true, unread: false, replaced: [], left: [] });
+    return putAll(folders[i], take[i], time).then(function (r) {
+      if (r.ok) {
+        done.push({ f: folders[i], old: r.old });
+        return putEach(i + 1, take, time, done);
+      }
+      return putBack(done).then(function (stuck) {
+        var left = [];
+        for (var j = i; j < folders.length; ++j) left = left.concat(Object.keys(take[j]));
+        return { stored: false, unread: r.unread, replaced: stuck, left: left };
       });
-    }).catch(failed);
+    });
   }
 
+  // The files of one folder into storage in one transaction, each entry's
+  // old value kept. Where the folder was not read at start, an entry the
+  // page has not seen is never written over: the save's own rule.
+  // { ok, unread, old: { path: value or undefined } }.
+  function putAll(f, files, time) {
+    var names = Object.keys(files), old = {};
+    if (!names.length || none) return Promise.resolve({ ok: true, old: old });
+    return open(f).then(function (db) {
+      return new Promise(function (resolve) {
+        var tx = db.transaction(STORE, "readwrite"), store = tx.objectStore(STORE), unread = false;
+        names.forEach(function (n) {
+          var path = f.path + "/" + n;
+          store.get(path).onsuccess = function (e) {
+            old[path] = e.target.result;
+            if (old[path] !== undefined && !f.read && !f.known[path]) {
+              unread = true;
+              return tx.abort();
+            }
+            store.put({ "timestamp": time, "mode": PLAIN_644, "contents": files[n] }, path);
+          };
+        });
+        tx.oncomplete = function () { resolve({ ok: true, old: old }); };
+        tx.onabort = function () {
+          console.warn("razgadka: the browser's storage did not take the upload:", tx.error || "an entry not read is there");
+          resolve({ ok: false, unread: unread });
+        };
+      });
+    }).catch(function (e) {
+      failed(e);
+      return { ok: false, unread: false };
+    });
+  }
+
+  // What each folder held before, put back; the names of the files that
+  // could not be.
+  function putBack(done) {
+    return Promise.all(done.map(function (d) {
+      var paths = Object.keys(d.old);
+      return open(d.f).then(function (db) {
+        return new Promise(function (resolve) {
+          var tx = db.transaction(STORE, "readwrite"), store = tx.objectStore(STORE);
+          paths.forEach(function (p) {
+            if (d.old[p] === undefined) store.delete(p);
+            else store.put(d.old[p], p);
+          });
+          tx.oncomplete = function () { resolve([]); };
+          tx.onabort = function () { resolve(paths); };
+        });
+      }).catch(function () { return paths; });
+    })).then(function (stuck) {
+      return [].concat.apply([], stuck).map(function (p) { return p.slice(p.lastIndexOf("/") + 1); });
+    });
+  }
+
+  // What the page's script asks of the files; quoted, as the page calls
+  // them by these names.
   Module["razFiles"] = {
-    ready: false,
-    exportFiles: exportFiles,
-    importFiles: importFiles,
-    inGame: function () { return _razgadka_in_game() !== 0; },
+    "ready": false,
+    "waiting": false,
+    "exportFiles": exportFiles,
+    "importFiles": importFiles,
+    "inGame": function () { return _razgadka_in_game() !== 0; },
+  };
+
+  // The game's own files, in its memory, as the tests look at them there:
+  // the page's script never does, and a minified runtime has no FS of
+  // that name.
+  Module["razMemory"] = {
+    "read": function (path) { return plainFile(path) ? FS.readFile(path) : null; },
+    "list": function (dir) { return FS.readdir(dir).filter(function (n) { return n !== "." && n !== ".."; }); },
+    "held": function (path) { return plainFile(path) ? FS.lookupPath(path).node.usedBytes : -1; },
   };
 
   return {
@@ -328,14 +435,16 @@ var razStorage = (function () {
       folders = paths.map(function (p) { return { path: p, db: null, read: false, got: [], known: {} }; });
       // Storage the browser may evict under pressure holds the player's
       // games: ask to keep it. Where it refuses, nothing changes.
-      if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
+      var kept = navigator["storage"];
+      if (kept && kept["persist"]) kept["persist"]().catch(function () {});
       started = oneAtATime().then(function () {
         return Promise.all(folders.map(function (f) {
           return read(f).then(function (got) {
             f.got = got;
             f.read = true;
           }, function (e) {
-            console.warn("razgadka: the browser's storage could not be read:", e);
+            if (refusedOutright(e)) none = true;
+            else console.warn("razgadka: the browser's storage could not be read:", e);
           });
         }));
       });
@@ -357,8 +466,9 @@ var razStorage = (function () {
           });
           f.got = [];
         });
-        if (!whole) say("storageUnread");
-        Module["razFiles"].ready = true;
+        if (none) note("noStorage");
+        else if (!whole) note("storageUnread");
+        Module["razFiles"]["ready"] = true;
         return whole ? 1 : 0;
       });
     },

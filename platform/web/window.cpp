@@ -24,16 +24,17 @@ using present::PAGE_H;
 using present::PAGE_W;
 
 // clang-format off
+// What the page and the browser name (in quotes, which the minifier keeps).
 EM_JS(int, js_canvas_open, (int monitor), {
     if (Module['razCanvas']) return 1;
     var canvas = Module['canvas'];
-    var ctx = canvas && canvas.getContext('2d', {alpha: false});
+    var ctx = canvas && canvas.getContext('2d', {'alpha': false});
     if (!ctx) return 0;
     if (monitor) {
         var page = document.createElement('canvas');
         page.width = 640;
         page.height = 350;
-        Module['razPage'] = page.getContext('2d', {alpha: false});
+        Module['razPage'] = page.getContext('2d', {'alpha': false});
         // The whole page again, once the canvas has new scales (index.html).
         Module['razRepaint'] = function() {
             ctx.imageSmoothingEnabled = false;
@@ -43,9 +44,9 @@ EM_JS(int, js_canvas_open, (int monitor), {
         canvas.width = 640;
         canvas.height = 350;
     }
-    canvas.dataset.aspect = monitor ? 'monitor' : 'square';
+    canvas.dataset['aspect'] = monitor ? 'monitor' : 'square';
     Module['razCanvas'] = ctx;
-    if (window.razFit) window.razFit();
+    if (window['razFit']) window['razFit']();
     return 1;
 });
 
@@ -73,17 +74,17 @@ EM_JS(void, js_put, (const void* rgba, int x, int y, int w, int h), {
 EM_JS(void, js_hint, (const char* utf8, int n), {
     var hint = document.getElementById('hint');
     if (!hint) return;
-    hint.dataset.fixed = '1';
+    hint.dataset['fixed'] = '1';
     hint.textContent = UTF8ToString(utf8, n);
     hint.hidden = false;
 });
 
 EM_JS(void, js_toggle_fullscreen, (), {
-    if (document.fullscreenElement) {
-        document.exitFullscreen();
+    if (document['fullscreenElement']) {
+        document['exitFullscreen']();
     } else {
         var page = document.documentElement;
-        if (page.requestFullscreen) page.requestFullscreen().catch(function() {});
+        if (page['requestFullscreen']) page['requestFullscreen']().catch(function() {});
     }
 });
 // clang-format on

@@ -12,11 +12,15 @@
                                        of palette ball N, in the middle of it
     aspect.py WID ball X Y COLOUR      the ball at page (X, Y) shows colour
                                        COLOUR (an index) at its body
+    aspect.py WID blended [TIMEOUT]    the sphere's edges blend: more colours
+                                       around it than the page's 16 (on any
+                                       depth of the X server's screen)
 
 Reads the window again and again until every check passes or the time is
 up; prints PASS or FAIL for each; the exit status says whether all passed.
 The picture's place is worked out from the window's size as the game works
-it out: the largest 4:3 area, centred.
+it out: the largest 4:3 area, centred, or, where that is up to a tenth wider
+than a whole multiple of 640x480, that multiple.
 """
 
 import sys
@@ -29,6 +33,9 @@ BALL_RGB = [tuple(int(c[i:i + 2], 16) for i in (0, 2, 4)) for c in screen.PALETT
 
 def area(w, h):
     k = max(min(w // 4, h // 3), 160)
+    whole = 160 * (4 * k // 640)
+    if 4 * k * 10 <= 4 * whole * 11:
+        k = whole
     return (w - 4 * k) // 2, (h - 3 * k) // 2, 4 * k, 3 * k
 
 
@@ -136,6 +143,12 @@ def bars_checks(im, size):
     return out
 
 
+def blended_checks(im):
+    a = area(im.width, im.height)
+    seen = im.colours(*page_box(a, 40, 70, 270, 285))
+    return [(f"the sphere's edges blend ({len(seen)} colours around it)", len(seen) > 16, "")]
+
+
 def main():
     wid, what = sys.argv[1], sys.argv[2]
     if what == "edge":
@@ -160,7 +173,7 @@ def main():
         timeout = float(sys.argv[5]) if len(sys.argv) > 5 else 5.0
         sys.exit(0 if screen.wait_for(wid, lambda im: bars_checks(im, size), timeout) else 1)
     timeout = float(sys.argv[3]) if len(sys.argv) > 3 else 5.0
-    checks = {"main": main_checks, "board": board_checks}[what]
+    checks = {"main": main_checks, "board": board_checks, "blended": blended_checks}[what]
     sys.exit(0 if screen.wait_for(wid, checks, timeout) else 1)
 
 

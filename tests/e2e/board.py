@@ -10,8 +10,8 @@
               their markers worked out from the secret, the row being
               entered, and nothing above
 --numbers     the balls of those rows and of the palette carry their colour
-              number, centred, in black or white against the ball; the
-              markers carry none
+              number, in black or white against the ball, apart from the
+              highlight; the markers carry none
 --hint TEXT   the hint line holds that text and nothing else
 --counter N   the turn counter reads N ("ход - 1" until the first row is
               scored)
@@ -81,19 +81,19 @@ def ball_wrong(im, x, y, colour, font=None):
 
 
 def number_wrong(im, font, x, y, colour):
-    """What differs from the ball's number in the 8 x 8 cell centred on it:
-    the digit's pixels in its colour, the rest the ball's body, or white
-    near the highlight."""
-    lit = screen.text_pixels(font, x - 4, y - 4, str(colour))
+    """What differs from the ball's number in its 8 x 8 cell, a row below
+    the middle of the ball: the digit's pixels in its colour, the rest the
+    ball's body, or white where the highlight is, up and right of it."""
+    lit = screen.text_pixels(font, x - 4, y - 3, str(colour))
     body = screen.PALETTE[colour]
     wrong = []
-    for py in range(y - 4, y + 4):
+    for py in range(y - 3, y + 5):
         for px in range(x - 4, x + 4):
             seen = im.at(px, py)
             if (px, py) in lit:
                 ok = seen == NUMBER_COLOUR[colour]
             else:
-                ok = seen == body or (seen == WHITE and abs(px - x - 3) <= 2 and abs(py - y + 3) <= 2)
+                ok = seen == body or (seen == WHITE and abs(px - x - 5) <= 2 and abs(py - y + 4) <= 2)
             if not ok:
                 wrong.append((px, py))
     return [f"{len(wrong)} pixels of its number differ, first {wrong[0]} {im.at(*wrong[0])}"] if wrong else []

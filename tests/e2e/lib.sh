@@ -11,6 +11,7 @@ export PYTHONDONTWRITEBYTECODE=1
 FAILED=0
 XVFB_PID=""
 GAME_PID=""
+WM_PID=""
 
 pass() { echo "PASS: $*"; }
 fail() { echo "FAIL: $*"; FAILED=1; }
@@ -20,12 +21,13 @@ check() {  # check NAME COMMAND...
     if "$@"; then pass "$name"; else fail "$name"; fi
 }
 
-# Ends the game and the X server, if they run.
+# Ends the game, the window manager and the X server, if they run.
 stop_all() {
     [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null
-    GAME_PID="" XVFB_PID=""
+    GAME_PID="" WM_PID="" XVFB_PID=""
 }
 
 # Ends the game, if it runs, and waits until it is gone.
@@ -66,6 +68,21 @@ start_xserver() {
     return 1
 }
 
+# openbox on the X server (sets WM_PID), once it has taken charge.
+start_window_manager() {
+    openbox >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 250); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        kill -0 "$WM_PID" 2>/dev/null || break
+        sleep 0.02
+    done
+}
+stop_window_manager() {
+    [ -n "$WM_PID" ] && kill "$WM_PID" && wait "$WM_PID" 2>/dev/null
+    WM_PID=""
+}
+
 # Sets GAME_PID and WID; GAME_ARGS, when set, replace --scale 1. The pages
 # are read pixel for pixel, so the game shows them in square pixels; PIXELS
 # set to "" shows the default 4:3 picture instead. The game's output goes
@@ -97,6 +114,27 @@ await_window() {
     timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null
 }
 
+# A home, a drive-A folder and a working folder of the test's own in WORK,
+# the sound silent and the locale UTF-8; the working folder the current one.
+# The settings file goes to $HOME/.config/razgadka, never the developer's.
+enter_scratch() {
+    mkdir -p "$WORK/home" "$WORK/drive_a" "$WORK/cwd"
+    export HOME="$WORK/home" RAZGADKA_DRIVE_A="$WORK/drive_a" SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8
+    unset XDG_CONFIG_HOME RAZGADKA_CONFIG
+    cd "$WORK/cwd" || exit 1
+}
+
+# The window's size once it is W x H, or as it is after 2 s.
+geometry_once() {  # geometry_once W H
+    local g=""
+    for _ in $(seq 100); do
+        g=$(xdotool getwindowgeometry --shell "$WID" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' ')
+        [ "$g" = "WIDTH=$1 HEIGHT=$2 " ] && break
+        sleep 0.02
+    done
+    echo "$g"
+}
+
 game_ends() {  # game_ends [SECONDS]: true once the game has ended, false if it runs on (10 s)
     for _ in $(seq $((${1:-10} * 50))); do
         kill -0 "$GAME_PID" 2>/dev/null || return 0
@@ -119,6 +157,26 @@ ends_with_1() {  # ends_with_1 WHAT: the game ends, with status 1, within 10 s
         check "$1 ends the game with status 1" [ $? -eq 1 ]
         GAME_PID=""
     fi
+}
+
+# A new game at the easy level in the 4:3 window: its balls as tall as
+# wide, and a click on the top edge of palette ball 3, as the window shows
+# it, puts it; then q ends the game.
+click_a_ball() {  # click_a_ball WHERE: "in the resized window"
+    keys Return 1
+    "$PY" "$HERE/aspect.py" "$WID" board || FAILED=1
+    local edge
+    edge=$("$PY" "$HERE/aspect.py" "$WID" edge 3)
+    if [ -n "$edge" ]; then
+        # shellcheck disable=SC2086
+        xdotool mousemove --window "$WID" $edge click 1
+        "$PY" "$HERE/aspect.py" "$WID" ball 194 320 3 || FAILED=1
+    else
+        fail "palette ball 3 is found in the window $1"
+    fi
+    xdotool mousemove 0 0
+    last_key q
+    ends_with_1 "q $1"
 }
 
 screen() {  # screen SELECTED: the main screen with that item selected

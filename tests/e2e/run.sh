@@ -20,23 +20,17 @@ FONT=$(dirname "$BIN")/generated/font_cp866.inc
 # shellcheck source=tests/e2e/lib.sh
 . "$HERE/lib.sh"
 WESTON_PID=""
-WM_PID=""
 
 cleanup() {
     [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
     [ -n "$WESTON_PID" ] && kill "$WESTON_PID" 2>/dev/null
-    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
     stop_all
     rm -rf "$WORK"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-mkdir -p "$WORK/home" "$WORK/drive_a" "$WORK/cwd"
-export HOME="$WORK/home" RAZGADKA_DRIVE_A="$WORK/drive_a" SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8
-# The settings file goes to $HOME/.config/razgadka, never the developer's.
-unset XDG_CONFIG_HOME RAZGADKA_CONFIG
-cd "$WORK/cwd" || exit 1
+enter_scratch
 
 # ---- the command line ----
 "$BIN" --help >"$WORK/out" 2>&1
@@ -235,17 +229,6 @@ screen 5
 last_key Return
 ends_with_1 "Enter on 'Выход' after the flood"
 
-# The window's size once it is W x H, or as it is after 2 s.
-geometry_once() {  # geometry_once W H
-    local g=""
-    for _ in $(seq 100); do
-        g=$(xdotool getwindowgeometry --shell "$WID" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' ')
-        [ "$g" = "WIDTH=$1 HEIGHT=$2 " ] && break
-        sleep 0.02
-    done
-    echo "$g"
-}
-
 echo "-- no --scale: the window on a 1600x1000 screen is 1280x700 (scale 2)"
 GAME_ARGS="" start_game
 geometry=$(geometry_once 1280 700)
@@ -262,18 +245,7 @@ check "the default window is 1200x900 (got $geometry)" [ "$geometry" = "WIDTH=12
 aspect() { "$PY" "$HERE/aspect.py" "$WID" "$@"; }
 aspect main || FAILED=1
 echo "-- a game: the balls as tall as wide; a click on the top edge of palette ball 3 puts it"
-keys Return 1
-aspect board || FAILED=1
-edge=$(aspect edge 3)
-if [ -n "$edge" ]; then
-    # shellcheck disable=SC2086
-    xdotool mousemove --window "$WID" $edge click 1
-    aspect ball 194 320 3 || FAILED=1
-else
-    fail "palette ball 3 is found in the window"
-fi
-last_key q
-ends_with_1 "q in a game at 4:3"
+click_a_ball "in a game at 4:3"
 GAME_ARGS="--scale 2" PIXELS="" start_game
 geometry=$(geometry_once 1280 960)
 check "--scale 2 gives 1280x960 (got $geometry)" [ "$geometry" = "WIDTH=1280 HEIGHT=960 " ]
@@ -420,13 +392,7 @@ fi
 # ---- Alt+Enter under a window manager ----
 echo "-- Alt+Enter under openbox: full screen at the largest whole scale, and back"
 if command -v openbox >/dev/null; then
-    openbox >"$WORK/openbox.log" 2>&1 &
-    WM_PID=$!
-    for _ in $(seq 250); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-        kill -0 "$WM_PID" 2>/dev/null || break
-        sleep 0.02
-    done
+    start_window_manager
     start_game
     screen 0
     keys alt+Return
@@ -453,9 +419,7 @@ if command -v openbox >/dev/null; then
     xdotool mousemove --window "$WID" 330 180
     check "full screen: shown again when it moves" pointer shown 2
     stop_game
-    kill "$WM_PID"
-    wait "$WM_PID" 2>/dev/null
-    WM_PID=""
+    stop_window_manager
 else
     fail "openbox is not installed"
 fi

@@ -100,6 +100,12 @@ async function installable(browser, url) {
     check(`an icon of ${size}, a PNG of that size`, !!icon && icon.type === "image/png" && fs.existsSync(file) && pngSize(file) === size,
       icon ? `${icon.src}: ${file && fs.existsSync(file) ? pngSize(file) : "missing"}` : "none");
   }
+  const mask = (j.icons || []).find((i) => i.purpose === "maskable");
+  const maskFile = mask && path.join(SITE, mask.src);
+  check("a maskable icon of 512x512, a PNG of that size", !!mask && mask.sizes === "512x512" && fs.existsSync(maskFile) &&
+    pngSize(maskFile) === "512x512", JSON.stringify(mask));
+  check("a description in both languages", /[а-я]{4}/.test(j.description || "") && /\b(guess|find)/i.test(j.description || "") && !j.lang,
+    `${j.description} (lang ${j.lang})`);
   const start = new URL(j.start_url, m.href).href;
   const startPage = await page.evaluate(async (u) => { const r = await fetch(u); return r.ok ? r.text() : ""; }, start);
   check("start_url resolves to the page", start.startsWith(url) && /<canvas/.test(startPage), start);
@@ -181,7 +187,7 @@ function nextVersion(name, { oldProgram } = {}) {
     fs.copyFileSync(path.join(SITE, `icon-${size}.png`), path.join(icons, `${size}x${size}`, "razgadka.png"));
   }
   const r = spawnSync(CMAKE, [`-DSOURCE=${path.join(SOURCE, "platform", "web")}`, `-DPROGRAM=${program}`, `-DICONS=${icons}`,
-    `-DICON_SIZES=${sizes.join(";")}`, `-DSITE=${out}`, `-DZIP=${out}.zip`, "-DVERSION=0.0.1", "-P", path.join(SOURCE, "cmake", "site.cmake")], { encoding: "utf8" });
+    `-DICON_SIZES=${sizes.join(";")}`, `-DMASKABLE=${path.join(SITE, "icon-maskable.png")}`, `-DSITE=${out}`, `-DZIP=${out}.zip`, "-DVERSION=0.0.1", "-P", path.join(SOURCE, "cmake", "site.cmake")], { encoding: "utf8" });
   if (r.status !== 0) throw new Error(`site.cmake: ${r.stderr}`);
   // A server halfway through the update: all of the new site but the old program.
   if (oldProgram) fs.copyFileSync(path.join(SITE, "razgadka.wasm"), path.join(out, "razgadka.wasm"));
@@ -225,7 +231,9 @@ async function update(browser, site) {
   const files = kept[Object.keys(kept).find((n) => n.endsWith(b))] || {};
   check(`nothing of ${a} is left in the cache`, Object.keys(kept).length === 1 && Object.keys(kept)[0].endsWith(b),
     Object.keys(kept).join(" | "));
-  const names = fs.readdirSync(B).filter((f) => f !== "sw.js");
+  // All that the worker lists (not itself, nor the icons only an installing
+  // browser asks for).
+  const names = JSON.parse(/FILES = (\[[^]*?\]);/.exec(fs.readFileSync(path.join(B, "sw.js"), "utf8"))[1]).map((f) => f.url);
   check(`the cache holds ${b}'s files, byte for byte`,
     names.every((f) => files[f] === sha(fs.readFileSync(path.join(B, f)))), JSON.stringify(files));
   await page.close();
@@ -250,8 +258,11 @@ async function download(downloads) {
   const cdp = await page.createCDPSession();
   for (const domain of ["Browser", "Page"])
     await cdp.send(`${domain}.setDownloadBehavior`, { behavior: "allow", downloadPath: downloads }).catch(() => {});
-  // By the keyboard: the link takes the focus as any link does, Enter follows it.
-  await page.focus("#download");
+  // By the keyboard: the corner control takes the focus as any button does,
+  // Enter opens its menu on its first entry, Enter again chooses it.
+  await page.focus("#menu-button");
+  await page.keyboard.press("Enter");
+  check("the menu opens on Export", await page.evaluate(() => document.activeElement.id === "download"));
   await page.keyboard.press("Enter");
   const name = await until("the download lands", () => {
     const done = fs.readdirSync(downloads).filter((f) => f.endsWith(".json"));
@@ -262,11 +273,14 @@ async function download(downloads) {
   return name && path.join(downloads, name);
 }
 
+// An upload as the player makes it; where the page asks first (in itself:
+// a browser's dialog may be refused), `answer` is clicked. Whatever comes,
+// no dialog of the browser's.
 async function upload(file, answer) {
-  const asked = [];
+  const asked = [], dialogs = [];
   const onDialog = (d) => {
-    asked.push(d.message());
-    return answer ? d.accept() : d.dismiss();
+    dialogs.push(d.message());
+    return d.dismiss();
   };
   page.on("dialog", onDialog);
   await page.evaluate(() => {
@@ -274,9 +288,19 @@ async function upload(file, answer) {
     document.getElementById("upload-file").value = "";
   });
   await (await page.$("#upload-file")).uploadFile(file);
-  const note = await until("the page says what the upload did", () =>
-    page.evaluate(() => { const n = document.getElementById("note"); return !n.hidden && n.textContent; }));
+  const note = await until("the page says what the upload did", async () => {
+    const [question, told] = await page.evaluate(() => {
+      const a = document.getElementById("ask"), n = document.getElementById("note");
+      return [!a.hidden && document.getElementById("ask-text").textContent, !n.hidden && n.textContent];
+    });
+    if (question) {
+      asked.push(question);
+      await page.click(answer ? "#ask-yes" : "#ask-no");
+    }
+    return told;
+  });
   page.off("dialog", onDialog);
+  check("no dialog of the browser's", dialogs.length === 0, dialogs.join(" | "));
   return { note: note || "", asked };
 }
 
@@ -362,6 +386,25 @@ async function exchange(browser, site) {
   }
 }
 
+// ---- the saves of an earlier page ----
+// export-0.1.0.json was exported by the page as it was before its script was
+// minified: the records of vera and oleg, and kept.txt, a game two rows in.
+async function earlierExport(browser, site) {
+  console.log("-- an export made by an earlier page: imported whole; its records and its saved game are the game's");
+  await open(browser, site.url);
+  const file = path.join(__dirname, "export-0.1.0.json");
+  const r = await upload(file, true);
+  check("the earlier export is taken whole", /Загружено файлов: 2/.test(r.note), r.note);
+  await keys("2", "2", "2", "Enter");
+  await reader("screens.py", "records", grab.CANVAS, FONT, "vera:720", "oleg:300");
+  const kept = JSON.parse(fs.readFileSync(file, "utf8")).files.find((f) => f.name === "kept.txt");
+  const keptFile = path.join(WORK, "kept.txt");
+  fs.writeFileSync(keptFile, Buffer.from(kept.data, "base64"));
+  await keys("Space", "8", "8", "Enter", ..."kept".split(""), "Enter");
+  await reader("board.py", grab.CANVAS, FONT, "--saved", keptFile, "--hint", "Введите комбинацию", "--menu-black");
+  await page.close();
+}
+
 // ---- the zip ----
 async function zip(browser) {
   console.log("-- the zip: index.html at its root; unpacked and served, the page plays");
@@ -390,7 +433,8 @@ async function main() {
   const site = await serve(SITE);
   grab = await screens(() => page);
   try {
-    for (const part of [(b) => installable(b, site.url), (b) => persistence(b, site), (b) => offline(b, site), (b) => update(b, site), (b) => exchange(b, site), zip]) {
+    for (const part of [(b) => installable(b, site.url), (b) => persistence(b, site), (b) => offline(b, site), (b) => update(b, site), (b) => exchange(b, site),
+      (b) => earlierExport(b, site), zip]) {
       const browser = await launch();
       try {
         await part(browser);

@@ -1,14 +1,19 @@
 // Faults of the page that lost or spoiled a player's game, each in a
-// browser profile of its own: storage that failed at start, entries the
-// page cannot use, `q` on the board, a tone while the browser suspends the
-// sound, a planted giant of a saved game; and what the page says when it is
+// browser profile of its own: storage that failed at start (and an upload
+// after it), entries the page cannot use, `q` on the board, a tone while
+// the browser suspends the sound or throttles its timers, a planted giant
+// of a saved game; uploads the game must refuse or take whole (names with
+// a NUL, one folder's storage failing, ten thousand entries), the file
+// dialog cancelled, a second tab's menu; and what the page says when it is
 // opened from a file, or held upright on a phone.
 //   node faults.js SITE_DIR FONT
 "use strict";
 
+const fs = require("fs");
+const os = require("os");
 const path = require("path");
 const { serve, launch, screens } = require("./page.js");
-const { harness, sleep, savedGame, plant, storedFolder, GAMES } = require("./harness.js");
+const { harness, sleep, savedGame, recordsTable, plant, storedFolder, GAMES, DRIVE_A } = require("./harness.js");
 
 const SITE = path.resolve(process.argv[2]);
 const FONT = path.resolve(process.argv[3]);
@@ -25,12 +30,26 @@ function instrument() {
   window.addEventListener("unhandledrejection", (e) => window.__errors.push(`unhandled: ${e.reason}`));
   window.__live = new Set();
   window.__tones = [];
-  const start = OscillatorNode.prototype.start;
+  // [hz, at, the audio clock when asked] of each start, [0, at, ...] of each stop.
+  window.__changes = [];
+  const start = OscillatorNode.prototype.start, stop = OscillatorNode.prototype.stop;
   OscillatorNode.prototype.start = function (at) {
     window.__live.add(this);
     window.__tones.push(this.frequency.value);
+    window.__changes.push([this.frequency.value, at, this.context.currentTime]);
     this.addEventListener("ended", () => window.__live.delete(this));
     return start.call(this, at);
+  };
+  OscillatorNode.prototype.stop = function (at) {
+    window.__changes.push([0, at, this.context.currentTime]);
+    return stop.call(this, at);
+  };
+  // A storage write the test refuses (window.__refuse(key)) aborts its
+  // transaction, as a full disk would.
+  const put = IDBObjectStore.prototype.put;
+  IDBObjectStore.prototype.put = function (value, key) {
+    if (window.__refuse && typeof key === "string" && window.__refuse(key)) return this.transaction.abort();
+    return put.call(this, value, key);
   };
   const Real = window.AudioContext;
   window.AudioContext = function () {
@@ -45,6 +64,11 @@ async function fresh(browser, url, before) {
   await page.setViewport({ width: 1400, height: 800 });
   errors = [];
   page.on("pageerror", (e) => errors.push(String(e.message || e)));
+  // A dialog of the browser's would hold the page: the page asks in itself.
+  page.on("dialog", (d) => {
+    errors.push(`a dialog: ${d.message()}`);
+    d.accept();
+  });
   await page.evaluateOnNewDocument(instrument);
   if (before) await page.evaluateOnNewDocument(before);
   await page.goto(url);
@@ -63,6 +87,26 @@ const keys = async (...ks) => {
   for (const k of ks) await page.keyboard.press(k);
 };
 const hint = () => page.evaluate(() => { const h = document.getElementById("hint"); return h && !h.hidden ? h.textContent : ""; });
+const note = () => page.evaluate(() => { const n = document.getElementById("note"); return n && !n.hidden ? n.textContent : ""; });
+
+// An upload of `json` as the player makes it (yes, where the page asks
+// first); what the page's note says.
+async function upload(json) {
+  const file = path.join(os.tmpdir(), `razgadka-faults-${process.pid}.json`);
+  fs.writeFileSync(file, JSON.stringify(json));
+  await page.evaluate(() => {
+    document.getElementById("note").hidden = true;
+    document.getElementById("upload-file").value = "";
+  });
+  await (await page.$("#upload-file")).uploadFile(file);
+  const told = await until("the page says what the upload did", async () => {
+    if (await page.evaluate(() => { const a = document.getElementById("ask"); return a && !a.hidden; })) await page.click("#ask-yes");
+    return note();
+  });
+  fs.rmSync(file, { force: true });
+  return told || "";
+}
+const entry = (folder, name, bytes) => ({ folder, name, data: Buffer.from(bytes).toString("base64") });
 
 // Enter on "Новая игра", the easy level: the empty board.
 async function newGame(CANVAS) {
@@ -94,7 +138,7 @@ async function storageFailsAtStart(browser, url, CANVAS) {
   });
   await page.reload();
   await started();
-  check("the page says the saved files could not be read", /не дал прочитать/.test(await hint()), await hint());
+  check("the page's note says the saved files could not be read", /не дал прочитать/.test(await note()), await note());
   await keys("2", "Enter", "a", "Enter");
   await reader("screens.py", "message", CANVAS, FONT, "Файл не найден!");
   await keys("Space", "8");
@@ -110,6 +154,11 @@ async function storageFailsAtStart(browser, url, CANVAS) {
   await reader("screens.py", "menu-area", CANVAS, FONT, "Ошибка записи!");
   const after = await storedFolder(page, GAMES);
   check("a.txt is still the one stored before", Buffer.from(after[`${GAMES}/a.txt`] || []).equals(a));
+  console.log("-- an upload of a.txt there: refused as the save is, and told why; a.txt kept");
+  const told = await upload({ game: "razgadka", files: [entry("games", "a.txt", b)] });
+  check("the note says the files not read at start are kept from the upload", /не дал прочитать[^]*ничего не загружено/.test(told), told);
+  const last = await storedFolder(page, GAMES);
+  check("a.txt is still the one stored before the upload", Buffer.from(last[`${GAMES}/a.txt`] || []).equals(a));
   await page.close();
 }
 
@@ -164,13 +213,7 @@ async function giantEntry(browser, url, CANVAS) {
   await plant(page, GAMES, { [`${GAMES}/huge.txt`]: { mode: 0o100644, size: 40 << 20 } });
   await page.reload();
   await started();
-  const held = await page.evaluate((p) => {
-    try {
-      return FS.lookupPath(p).node.usedBytes;
-    } catch (e) {
-      return -1;
-    }
-  }, `${GAMES}/huge.txt`);
+  const held = await page.evaluate((p) => Module.razMemory.held(p), `${GAMES}/huge.txt`);
   check("the game holds no more of it than it would read", held >= 0 && held <= 4097, `${held} bytes`);
   const cdp = await page.createCDPSession();
   await cdp.send("HeapProfiler.collectGarbage");
@@ -193,19 +236,170 @@ async function fromAFile(browser) {
   await page.close();
 }
 
-async function phoneUpright(browser, url) {
-  console.log("-- a phone held upright is told to turn it; on its side the game shows");
+async function throttledSound(browser, url, CANVAS) {
+  console.log("-- the timers throttled to a second, as in a hidden tab: a ball's tone still ends after 300 ms");
+  await fresh(browser, url);
+  await newGame(CANVAS);
+  await page.evaluate(() => {
+    window.__realTimeout = window.setTimeout;
+    window.setTimeout = (f, ms, ...rest) => window.__realTimeout(f, Math.max(ms || 0, 1000), ...rest);
+    window.__changes = [];
+  });
+  await keys("1");
+  const tone = await until("the tone's start and stop are scheduled", () => page.evaluate(() => {
+    const on = window.__changes.find((c) => c[0] === 262), off = on && window.__changes.find((c) => c[0] === 0 && c[1] > on[1]);
+    return on && off ? { on, off } : null;
+  }), 5000);
+  await page.evaluate(() => { window.setTimeout = window.__realTimeout; });
+  if (tone) {
+    check("the tone lasts 300 ms on the audio clock", Math.abs(tone.off[1] - tone.on[1] - 0.3) < 1e-6, JSON.stringify(tone));
+    check("its end was scheduled as it started, not once the late timer fired", tone.off[2] < tone.off[1], JSON.stringify(tone));
+  }
+  await page.close();
+}
+
+async function uploads(browser, url, CANVAS) {
+  console.log("-- uploads: names with a NUL are refused before anything is stored, and the help shipped stays");
+  await fresh(browser, url);
+  const r1 = recordsTable([["anna", 900]]), r2 = recordsTable([["boris", 40]]);
+  await plant(page, DRIVE_A, { [`${DRIVE_A}/records.txt`]: { mode: 0o100644, bytes: r1 } });
+  await page.reload();
+  await started();
+  const shipped = () => page.evaluate(() => Array.from(Module.razMemory.read("/usr/share/games/razgadka/help.txt")));
+  const help = await shipped();
+  const game = savedGame([1, 2, 3, 4]);
+  let told = await upload({ game: "razgadka", files: [
+    entry("games", "a.txt\u0000/../keep.txt", game),
+    entry("drive-a", "help.txt\u0000/../../../usr/share/games/razgadka/help.txt", "Чужая справка\r\n"),
+  ] });
+  check("both names are refused as names the game does not write", (told.match(/такое имя игра не пишет/g) || []).length === 2, told);
+  const stored = { ...(await storedFolder(page, GAMES)), ...(await storedFolder(page, DRIVE_A)) };
+  check("storage holds no key of theirs", Object.keys(stored).every((k) => !k.includes("\u0000") && !k.includes("keep")),
+    JSON.stringify(Object.keys(stored)));
+  check("the help shipped in the page is as it was", JSON.stringify(await shipped()) === JSON.stringify(help));
+  check("no stray file in the saved games", (await page.evaluate((dir) => Module.razMemory.list(dir), GAMES)).length === 0);
+
+  console.log("-- the saved games' storage failing: the records it took are put back, and the note says nothing changed");
+  await page.evaluate((games) => { window.__refuse = (key) => key.startsWith(games); }, GAMES);
+  told = await upload({ game: "razgadka", files: [entry("drive-a", "records.txt", r2), entry("games", "new.txt", game)] });
+  check("the note says nothing changed", /не сохранил файлы: ничего не изменилось/.test(told), told);
+  let a = await storedFolder(page, DRIVE_A);
+  check("records.txt in storage is the one before", Buffer.from(a[`${DRIVE_A}/records.txt`] || []).equals(r1));
+  check("no new.txt in storage", !(`${GAMES}/new.txt` in (await storedFolder(page, GAMES))));
+  await page.evaluate(() => { window.__refuse = null; });
+  await keys("2", "2", "2", "Enter");
+  await reader("screens.py", "records", CANVAS, FONT, "anna:900");
+  await keys("Space", "8", "8", "8");
+
+  console.log("-- and the records' putting back failing too: the note names what was replaced and what was not taken");
+  await page.evaluate((games, driveA) => {
+    let seen = 0;
+    window.__refuse = (key) => key.startsWith(games) || (key.startsWith(driveA) && seen++ > 0);
+  }, GAMES, DRIVE_A);
+  told = await upload({ game: "razgadka", files: [entry("drive-a", "records.txt", r2), entry("games", "new.txt", game)] });
+  check("the note says records.txt was replaced and new.txt not taken", /Заменены: records\.txt\. Не загружены: new\.txt\./.test(told), told);
+  await page.evaluate(() => { window.__refuse = null; });
+
+  console.log("-- 10,000 entries refused: the note names the first few and counts the rest, and fits the window");
+  const many = Array.from({ length: 10000 }, (_, i) => entry("games", `bad name ${i}.txt`, "1"));
+  told = await upload({ game: "razgadka", files: many });
+  const box = await page.evaluate(() => { const r = document.getElementById("note").getBoundingClientRect(); return [r.top, r.bottom, innerHeight]; });
+  check("a note of at most ten lines, the rest counted", told.split("\n").length <= 10 && /ещё 9992/.test(told), `${told.split("\n").length} lines: ${told.slice(-80)}`);
+  check("the note lies within the window", box[0] >= 0 && box[1] <= box[2], JSON.stringify(box));
+  await page.close();
+}
+
+async function earlierHelp(browser, url, CANVAS) {
+  console.log("-- the desktop's help an earlier page copied into storage: the browser's own takes its place; the player's own stays");
+  await fresh(browser, url);
+  const assets = path.join(__dirname, "..", "..", "assets");
+  const own = Buffer.from("Своя справка.\r\n");
+  await plant(page, DRIVE_A, {
+    [`${DRIVE_A}/help.txt`]: { mode: 0o100644, bytes: fs.readFileSync(path.join(assets, "help.txt")) },
+    [`${DRIVE_A}/help-en.txt`]: { mode: 0o100644, bytes: own },
+  });
+  await page.reload();
+  await started();
+  await keys("2", "2", "2", "2", "Enter");
+  await reader("helpscreen.py", CANVAS, FONT, path.join(assets, "help-web.txt"));
+  await keys("Space");
+  const a = await until("the browser's help reaches storage", async () => {
+    const got = await storedFolder(page, DRIVE_A);
+    return Buffer.from(got[`${DRIVE_A}/help.txt`] || []).equals(fs.readFileSync(path.join(assets, "help-web.txt"))) && got;
+  });
+  check("storage's help.txt is the browser's now, its help-en.txt the player's still",
+    !!a && Buffer.from(a[`${DRIVE_A}/help-en.txt`] || []).equals(own));
+  await page.close();
+}
+
+async function cancelledPicker(browser, url, CANVAS) {
+  console.log("-- the file dialog of Загрузить cancelled: the keys are the game's again");
+  await fresh(browser, url);
+  await until("the corner control shows", () => page.evaluate(() => !document.getElementById("corner").hidden));
+  await page.click("#menu-button");
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#upload")]);
+  await chooser.cancel();
+  await sleep(300);
+  await keys("2");
+  await reader("mainscreen.py", CANVAS, "1", "5");
+  await page.close();
+}
+
+async function secondTab(browser, url) {
+  console.log("-- a second tab waiting for the first: its menu says the other tab holds the game");
+  await fresh(browser, url);
+  const first = page;
   page = await browser.newPage();
-  await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
   await page.goto(url);
+  await until("the second tab says the game is open in another", async () => /другой вкладке/.test(await hint()));
+  await until("its corner control shows", () => page.evaluate(() => !document.getElementById("corner").hidden));
+  for (const what of ["download", "upload"]) {
+    await page.click("#menu-button");
+    await page.click(`#${what}`);
+    const told = await until(`${what}: the page says why not`, note);
+    check(`${what} in the second tab: the other tab holds the game`, /сохранения там/.test(told || ""), told);
+    await page.keyboard.press("Escape");
+  }
+  await page.close();
+  await first.close();
+}
+
+async function phoneUpright(browser, url, CANVAS) {
+  console.log("-- a phone held upright is told to turn it, and taps on the message reach no game; on its side the game shows");
+  page = await browser.newPage();
+  const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+  await page.setViewport({ width: 390, height: 844, ...phone });
+  await page.goto(url);
+  await started();
   const turn = () => page.evaluate(() => {
     const t = document.getElementById("turn");
     return t && getComputedStyle(t).display !== "none" ? t.textContent : "";
   });
   check("upright: the page says to turn the phone", /Поверните/.test(await turn()), await turn());
-  await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+  // Where a page pixel lies under the message: "Выход", "Новая игра".
+  const place = async (x, y) => page.evaluate((x, y) => {
+    const r = document.querySelector("canvas").getBoundingClientRect();
+    return [r.x + (x * r.width) / 640, r.y + (y * r.height) / 350];
+  }, x, y);
+  for (const [x, y] of [[420, 185], [420, 185], [420, 35], [100, 100]]) {
+    await page.touchscreen.tap(...(await place(x, y)));
+    await sleep(150);
+  }
+  await page.mouse.click(...(await place(420, 185)));
+  await sleep(300);
+  await page.setViewport({ width: 844, height: 390, ...phone });
   await sleep(200);
   check("on its side: nothing over the game", (await turn()) === "", await turn());
+  console.log("-- the taps and the click on the message left the main menu as it was");
+  await reader("mainscreen.py", CANVAS, "0", "5");
+  await page.close();
+
+  console.log("-- a tablet held upright, its picture 768 wide: no word of turning it");
+  page = await browser.newPage();
+  await page.setViewport({ width: 768, height: 1024, ...phone, deviceScaleFactor: 2 });
+  await page.goto(url);
+  await started();
+  check("a tablet upright is not told to turn", (await turn()) === "", await turn());
   await page.close();
 }
 
@@ -213,7 +407,9 @@ async function main() {
   const site = await serve(SITE);
   const grabber = await screens(() => page);
   try {
-    for (const test of [storageFailsAtStart, entriesNotRead, quitOnTheBoard, suspendedSound, giantEntry, fromAFile, phoneUpright]) {
+    const all = [storageFailsAtStart, entriesNotRead, quitOnTheBoard, suspendedSound, throttledSound, giantEntry, uploads,
+      earlierHelp, cancelledPicker, secondTab, fromAFile, phoneUpright];
+    for (const test of all.filter((t) => !process.env.RAZGADKA_WEB_ONLY || process.env.RAZGADKA_WEB_ONLY.split(",").includes(t.name))) {
       const browser = await launch();
       try {
         // In square pixels, where the readers find the page's pixels on the canvas.

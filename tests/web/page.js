@@ -24,26 +24,41 @@ const TYPES = {
 // server that keeps its files compressed does). `sent` counts the bytes of
 // each response body; `dir` may be changed to serve another folder (a new
 // version of the site), `offline` makes every request fail.
-function serve(dir) {
+// As hosts differ, `how` may set: `folder` (the site under "/games/x/", not
+// at the root), `types` (a Content-Type by file name or extension, as a
+// plain server guesses them), `headers` (sent with every file, such as
+// CORS headers), `inject` (a line a host puts into index.html, before
+// </head>, and `bar`, one after <body>), `missing` (names answered 404),
+// `replace` (a name's body in place of the file's), `host` (the name the
+// URL uses, which Chromium maps to 127.0.0.1: see launch()).
+function serve(dir, how = {}) {
   const sent = {};
-  const state = { dir, offline: false };
+  const state = { dir, offline: false, how };
   const gzipped = new Map();  // by the content's hash
+  const folder = how.folder || "/";
   const server = http.createServer((req, res) => {
     if (state.offline) {
       req.socket.destroy();
       return;
     }
-    const name = decodeURIComponent(new URL(req.url, "http://x").pathname).slice(1) || "index.html";
+    const h = state.how;
+    const pathname = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    const name = pathname.startsWith(folder) ? pathname.slice(folder.length) || "index.html" : "";
     const file = path.join(state.dir, name);
-    const type = TYPES[path.extname(name)];
-    if (!/^[\w.-]+$/.test(name) || !type || !fs.existsSync(file)) {
-      res.writeHead(404).end();
+    const ext = path.extname(name);
+    const type = (h.types || {})[name] || (h.types || {})[ext] || TYPES[ext];
+    const replaced = (h.replace || {})[name];
+    if (!/^[\w.-]+$/.test(name) || !type || (!fs.existsSync(file) && !replaced) || (h.missing || []).includes(name)) {
+      res.writeHead(404, h.headers || {}).end();
       return;
     }
-    let body = fs.readFileSync(file);
+    let body = replaced ? Buffer.from(replaced) : fs.readFileSync(file);
+    if (name === "index.html" && (h.inject || h.bar)) {
+      body = Buffer.from(body.toString().replace("</head>", `${h.inject || ""}</head>`).replace("<body>", `<body>${h.bar || ""}`));
+    }
     const hash = crypto.createHash("sha256").update(body).digest("hex");
     const tag = `"${hash.slice(0, 16)}"`;
-    const headers = { "Content-Type": type, "Cache-Control": "no-cache", ETag: tag };
+    const headers = { "Content-Type": type, "Cache-Control": "no-cache", ETag: tag, ...(h.headers || {}) };
     if (req.headers["if-none-match"] === tag) {
       sent[name] = (sent[name] || 0);
       res.writeHead(304, headers).end();
@@ -59,8 +74,10 @@ function serve(dir) {
   });
   return new Promise((resolve) => {
     server.listen(0, "127.0.0.1", () => {
+      const origin = `http://${how.host || "127.0.0.1"}:${server.address().port}`;
       resolve({
-        url: `http://127.0.0.1:${server.address().port}/`,
+        origin,
+        url: `${origin}${folder}`,
         sent,
         state,
         close: () => { server.closeAllConnections(); server.close(); },
@@ -68,6 +85,26 @@ function serve(dir) {
     });
   });
 }
+
+// A page of another site (localhost, where the game is on 127.0.0.1) that
+// frames the game: `attributes` are the iframe's beside its src.
+function framing(gameUrl, attributes) {
+  const server = http.createServer((req, res) => {
+    res.writeHead(200, { "Content-Type": "text/html; charset=utf-8", "Cache-Control": "no-store" }).end(
+      `<!doctype html><html><head><meta charset="utf-8"><title>a portal</title>
+<style>body { margin: 8px; background: #345; color: #fff; font: 14px sans-serif } iframe { border: 0; display: block }</style>
+</head><body><p>A game:</p><iframe src="${gameUrl}" ${attributes}></iframe></body></html>`);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, "127.0.0.1", () => {
+      resolve({ url: `http://localhost:${server.address().port}/`, close: () => { server.closeAllConnections(); server.close(); } });
+    });
+  });
+}
+
+// A name for this machine that is not localhost, as a LAN's is: a page
+// served at it is no secure context. Chromium maps it to 127.0.0.1.
+const LAN_HOST = "razgadka.lan";
 
 // Debian's Chromium in headless mode, with a profile of its own (`profile`:
 // a folder to keep it in, so a second launch sees what the first stored).
@@ -79,7 +116,8 @@ async function launch(profile) {
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true,
     // A browser that speaks Russian, as the game does unless asked otherwise.
-    args: ["--window-size=1400,800", "--accept-lang=ru"].concat(noSandbox ? ["--no-sandbox"] : []),
+    args: ["--window-size=1400,800", "--accept-lang=ru", `--host-resolver-rules=MAP ${LAN_HOST} 127.0.0.1`]
+      .concat(noSandbox ? ["--no-sandbox"] : []),
     userDataDir,
     // Not the page's service worker: attached to, a worker that the browser
     // starts again waits for the debugger, and with it every fetch of the
@@ -99,12 +137,16 @@ async function launch(profile) {
   // A profile of its own goes with the browser: when it ends, or else when
   // this process ends (puppeteer has killed the browser by then).
   if (!profile) {
-    const remove = () => fs.rmSync(dir, { recursive: true, force: true });
-    process.on("exit", remove);
-    browser.process().once("exit", remove);
+    profiles.add(dir);
+    browser.process().once("exit", () => {
+      fs.rmSync(dir, { recursive: true, force: true });
+      profiles.delete(dir);
+    });
   }
   return browser;
 }
+const profiles = new Set();
+process.on("exit", () => profiles.forEach((dir) => fs.rmSync(dir, { recursive: true, force: true })));
 
 // The canvas's own 640x350 pixels as a binary PPM.
 async function canvasPpm(page) {
@@ -216,4 +258,4 @@ function storedFile(page, folder, name) {
   );
 }
 
-module.exports = { serve, launch, screens, canvasPpm, screenPpm, storedFile };
+module.exports = { serve, framing, launch, screens, canvasPpm, screenPpm, storedFile, LAN_HOST };

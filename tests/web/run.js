@@ -114,16 +114,16 @@ async function main() {
   check("it holds the page at scales 2 and 3, the smallest covering it: 1280x1050",
     shape.canvas.join() === "1280,1050", shape.canvas.join());
   check("each page pixel a sharp 2x3 block of the canvas", shape.uneven === 0, `${shape.uneven} pixels not`);
-  // The bars black but for the links (the saves, the language) in a corner.
+  // The bars black but for the menu's control in a corner.
   const bars = async () => {
-    await page.evaluate(() => (document.getElementById("links").style.display = "none"));
+    await page.evaluate(() => (document.getElementById("corner").style.display = "none"));
     await reader("aspect.py", SCREEN, "bars", "1400", "800");
-    await page.evaluate(() => (document.getElementById("links").style.display = ""));
+    await page.evaluate(() => (document.getElementById("corner").style.display = ""));
   };
   await bars();
-  await page.setViewport({ width: 600, height: 450 });
+  await page.setViewport({ width: 300, height: 200 });
   await sleep(100);
-  check("the hint asks for 640x480 when the window is too small for 4:3", /640×480/.test(await hint()), await hint());
+  check("the hint asks for 320x240 when the window is smaller", /320×240/.test(await hint()), await hint());
   await page.setViewport({ width: 1400, height: 800 });
   await sleep(100);
   await bars();
@@ -143,20 +143,13 @@ async function main() {
 
   console.log("-- at start, 'Новая игра' selected; at scale 2, centred, in a 1400x800 window");
   await reader("mainscreen.py", CANVAS, "0", "5");
-  // The window black around the page but for the links in its corner (the
-  // saves, the language), which are looked at below and the language's
-  // further on.
-  await page.evaluate(() => (document.getElementById("links").style.display = "none"));
+  // The window black around the page but for the menu's control in its
+  // corner, which is looked at in the hosting test, and the language's link
+  // in it further on.
+  await page.evaluate(() => (document.getElementById("corner").style.display = "none"));
   await reader("mainscreen.py", SCREEN, "0", "5", "2", "60", "50");
-  await page.evaluate(() => (document.getElementById("links").style.display = ""));
-  const links = await page.evaluate(() => {
-    const box = (e) => { const r = e.getBoundingClientRect(); return { l: r.left, t: r.top, r: r.right, b: r.bottom }; };
-    return { files: box(document.getElementById("files")), canvas: box(document.querySelector("canvas")) };
-  });
-  const apart = (a, b) => a.r <= b.l || b.r <= a.l || a.b <= b.t || b.b <= a.t;
-  check("the saves' links lie in the page's margin, off the game's screen",
-    apart(links.files, links.canvas) && links.files.t >= 0 && links.files.r <= 1400, JSON.stringify(links));
-  console.log("-- a window too small for scale 1: the middle of the screen, and the hint");
+  await page.evaluate(() => (document.getElementById("corner").style.display = ""));
+  console.log("-- a window too small for scale 1: the whole screen, scaled down, beside the menu's control; then the hint");
   const box = () => page.evaluate(() => { const r = document.querySelector("canvas").getBoundingClientRect(); return [r.x, r.y, r.width, r.height].join(); });
   // The page lays itself out again in its own time: each is waited for.
   const becomes = async (what, probe, want) => {
@@ -166,8 +159,12 @@ async function main() {
     check(what, want(got), got);
   };
   await page.setViewport({ width: 600, height: 330 });
-  await becomes("the hint line shows when the window is too small", hint, (h) => /640×350/.test(h));
-  await becomes("the canvas at scale 1 shows its middle", box, (b) => b === "-20,-10,640,350");
+  // 600x328 would leave the control no margin: a strip of 28 beside it.
+  await becomes("the canvas shows the whole screen, 572 wide, the control's strip to its right", box, (b) =>
+    /^0,\d+(\.\d+)?,572,312\.\d+$/.test(b));
+  await becomes("no hint down to 320x240", hint, (h) => h === "");
+  await page.setViewport({ width: 300, height: 200 });
+  await becomes("the hint line shows below 320x240", hint, (h) => /320×240/.test(h));
   await page.setViewport({ width: 1400, height: 800 });
   await becomes("the hint goes when the window is large again", hint, (h) => h === "");
 
@@ -308,8 +305,8 @@ async function main() {
   await key("Space");  // back to the main menu
   const help = await until("help.txt reaches the browser's storage", () => storedFile(page, DRIVE_A, "help.txt"));
   if (help)
-    check("the shipped help.txt was copied into the drive-A folder",
-      Buffer.from(help.bytes).equals(fs.readFileSync(path.join(__dirname, "..", "..", "assets", "help.txt"))));
+    check("the browser's help.txt was copied into the drive-A folder",
+      Buffer.from(help.bytes).equals(fs.readFileSync(path.join(__dirname, "..", "..", "assets", "help-web.txt"))));
 
   console.log("-- the page reloaded: 'Рекорды'");
   await page.reload();
@@ -341,26 +338,51 @@ async function main() {
   // ---- the language: asked in the address, or by the browser's ----
   const MENU_EN = ["New game", "Load game", "Delete game", "High scores", "Help", "Exit"];
   const MENU_RU = ["Новая игра", "Загрузить игру", "Удалить игру", "Рекорды", "Справка", "Выход"];
-  const link = () => page.evaluate(() => {
-    const a = document.getElementById("lang"), r = a.getBoundingClientRect();
-    const c = document.querySelector("canvas").getBoundingClientRect();
-    return { text: a.textContent, href: a.getAttribute("href"), lang: document.documentElement.lang,
-      beside: getComputedStyle(a).visibility === "visible" && (r.left >= c.right || r.bottom <= c.top) };
-  });
-  console.log("-- ?numbers&square-pixels&lang=en: the game in English, beside it a link to Russian");
+  // The link as the menu shows it, opened with the corner control.
+  const link = async () => {
+    await page.click("#menu-button");
+    return page.evaluate(() => {
+      const a = document.getElementById("lang"), r = a.getBoundingClientRect();
+      return { text: a.textContent, href: a.getAttribute("href"), lang: document.documentElement.lang,
+        shown: !a.closest("[hidden]") && r.width > 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight };
+    });
+  };
+  const asked = () => page.evaluate(() => { const a = document.getElementById("ask"); return a.hidden ? "" : a.textContent; });
+  console.log("-- ?numbers&square-pixels&lang=en: the game in English; the menu has a link to Russian");
   await page.goto(`${site.url}?numbers&square-pixels&lang=en`);
   await start("?lang=en");
   await reader("menuwords.py", CANVAS, FONT, "0", ...MENU_EN);
   let l = await link();
-  check("the page is English and links to ?numbers&square-pixels&lang=ru beside the canvas",
-    l.lang === "en" && l.text === "Русский" && l.href === "?numbers&square-pixels&lang=ru" && l.beside, JSON.stringify(l));
-  console.log("-- the link: the page again, in Russian");
+  check("the page is English and its menu links to ?numbers&square-pixels&lang=ru",
+    l.lang === "en" && l.text === "Русский" && l.href === "?numbers&square-pixels&lang=ru" && l.shown, JSON.stringify(l));
+  console.log("-- the link at the main menu: the page again, in Russian, with no question");
   await Promise.all([page.waitForNavigation(), page.click("#lang")]);
   await start("after the link");
   await reader("menuwords.py", CANVAS, FONT, "0", ...MENU_RU);
   l = await link();
-  check("the page is Russian and links to ?numbers&square-pixels&lang=en",
-    l.lang === "ru" && l.text === "English" && l.href === "?numbers&square-pixels&lang=en" && l.beside, JSON.stringify(l));
+  check("the page is Russian and its menu links to ?numbers&square-pixels&lang=en",
+    l.lang === "ru" && l.text === "English" && l.href === "?numbers&square-pixels&lang=en" && l.shown, JSON.stringify(l));
+  console.log("-- during a game the link asks first: 'Нет' keeps the game, 'Да' opens the page in English");
+  await key("Escape");
+  await keys("Enter", "1", "3");
+  await reader("board.py", CANVAS, FONT, "--numbers", "--row", "0:3");
+  await link();
+  await page.click("#lang");
+  check("the page asks before it leaves the game", /Идёт игра/.test(await asked()), await asked());
+  await page.click("#ask-no");
+  await sleep(300);
+  check("'Нет': the page stays as it is", page.url().endsWith("lang=en") === false && (await asked()) === "", page.url());
+  await key("4");
+  await reader("board.py", CANVAS, FONT, "--numbers", "--row", "0:34");
+  await link();
+  await page.click("#lang");
+  await Promise.all([page.waitForNavigation(), page.click("#ask-yes")]);
+  await start("after 'Да'");
+  await reader("menuwords.py", CANVAS, FONT, "0", ...MENU_EN);
+  console.log("-- 'Help' in English: the browser's own help, of its storage and the page's menu");
+  await keys("2", "2", "2", "2", "Enter");
+  await reader("helpscreen.py", CANVAS, FONT, path.join(__dirname, "..", "..", "assets", "help-web-en.txt"));
+  await key("Space");
   console.log("-- a browser of German, then English: the game in English; 'Exit'");
   await cdp.send("Emulation.setUserAgentOverride", { userAgent: await browser.userAgent(), acceptLanguage: "de-DE,en" });
   await page.goto(SQUARE);
