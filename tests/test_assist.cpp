@@ -180,13 +180,21 @@ TEST_F(Assist, EveryRowOfTheComputerAgreesWithTheRowsBefore) {
             dif = static_cast<std::int16_t>(level.places);
             numbered_secret(n, dif, mcomb);
             bool won = false;
+            int asked = 0;  // '!' presses since the last Enter
             script::on_wait([&] {
                 won = hod <= 14 && mhelp[hod][dif - 1] == EXACT_MARKER;
                 if (won || hod > 14) return;  // the ending waits: it is over
                 if (fl < dif) {
+                    // A '!' that fills nothing would be asked again for ever;
+                    // no key then ends the game's run, and the test fails.
+                    if (++asked > 1) {
+                        ADD_FAILURE() << "'!' left row " << hod + 1 << " of game " << n << " unfilled";
+                        return;
+                    }
                     script::key('!');
                     return;
                 }
+                asked = 0;
                 EXPECT_TRUE(agrees_with_the_board(mtemp)) << "game " << n << ", row " << hod + 1;
                 script::key('\r');
             });
