@@ -64,8 +64,8 @@ inline State state_of(const Numbers& n) {
 }
 
 // ---- scoring -------------------------------------------------------------
-void pods(std::int16_t* mtemp, const std::int16_t* mcomb, std::int16_t (*mhelp)[PLACES],
-          std::int16_t dif, std::int16_t hod);
+void pods(std::int16_t* mtemp, const std::int16_t* mcomb, std::int16_t (*mhelp)[PLACES], std::int16_t dif,
+          std::int16_t hod);
 
 // ---- board screen --------------------------------------------------------
 void pole1();
@@ -127,9 +127,9 @@ void menushka(std::int16_t& hod);
 // ---- saved games ---------------------------------------------------------
 void fsave();
 inline constexpr int LOAD_OK = 0;
-inline constexpr int LOAD_NOT_FOUND = 1;  // cannot be opened
-inline constexpr int LOAD_DAMAGED = 2;    // not a saved game; state untouched
-inline constexpr int LOAD_UNREADABLE = 3; // there, but could not be read
+inline constexpr int LOAD_NOT_FOUND = 1;   // cannot be opened
+inline constexpr int LOAD_DAMAGED = 2;     // not a saved game; state untouched
+inline constexpr int LOAD_UNREADABLE = 3;  // there, but could not be read
 // The game writes under 800 bytes, DOS line ends included; a longer file is
 // no saved game and is refused unread.
 inline constexpr unsigned SAVE_MAX_BYTES = 4096;

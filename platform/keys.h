@@ -57,9 +57,7 @@ struct Mods {
     bool ctrl = false;
 };
 
-constexpr std::uint16_t bios(int scan, int character) {
-    return static_cast<std::uint16_t>((scan << 8) | character);
-}
+constexpr std::uint16_t bios(int scan, int character) { return static_cast<std::uint16_t>((scan << 8) | character); }
 
 // The BIOS code of a key that gives no text of its own (Enter, the arrows,
 // F-keys, Alt or Ctrl with a letter, the keypad as cursor keys); -1 when the

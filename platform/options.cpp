@@ -221,9 +221,7 @@ Settings from_command_line(int argc, char** argv, Lang system, Settings settings
         case Outcome::play: return settings;
         case Outcome::help: std::fputs(help().c_str(), stdout); std::exit(0);
         case Outcome::version: std::puts("razgadka " RAZGADKA_VERSION); std::exit(0);
-        case Outcome::refused:
-            std::fprintf(stderr, "razgadka: %s\n%s", r.error.c_str(), usage().c_str());
-            std::exit(2);
+        case Outcome::refused: std::fprintf(stderr, "razgadka: %s\n%s", r.error.c_str(), usage().c_str()); std::exit(2);
     }
     return settings;
 }

@@ -23,14 +23,14 @@ inline bool assist_mode = false;
 namespace options {
 
 struct Settings {
-    int scale = 0;            // --scale N; 0: from the desktop's size
-    bool fullscreen = false;  // --fullscreen
-    bool numbers = false;     // --numbers
+    int scale = 0;               // --scale N; 0: from the desktop's size
+    bool fullscreen = false;     // --fullscreen
+    bool numbers = false;        // --numbers
     bool square_pixels = false;  // --square-pixels: not the 4:3 picture
-    std::optional<Lang> lang;  // --lang ru|en; nothing: the system's
-    std::uint32_t game = 0;    // --game N; 0: none
-    bool daily = false;        // --daily: the game of today's date
-    bool assist = false;       // --assist
+    std::optional<Lang> lang;    // --lang ru|en; nothing: the system's
+    std::uint32_t game = 0;      // --game N; 0: none
+    bool daily = false;          // --daily: the game of today's date
+    bool assist = false;         // --assist
     // The page's address asked for a game that cannot be: what it gave.
     // The page plays the plain game and says why (address_note).
     std::optional<std::string> refused_game;

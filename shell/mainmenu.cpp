@@ -52,35 +52,34 @@ void play_loaded() {
 
 void action(std::int16_t flag, int page) {
     switch (flag) {
-    case 0:
-        play_new();  // shows the frame's page itself
-        cleardevice();
-        break;
-    case 1:
-        setvisualpage(page);
-        cleardevice();
-        play_loaded();
-        cleardevice();
-        break;
-    case 2:
-        setvisualpage(page);
-        cleardevice();
-        deleteaction();
-        cleardevice();
-        break;
-    case 3:
-        setvisualpage(page);
-        printrecords();
-        anykey();
-        cleardevice();
-        break;
-    case 4:
-        setvisualpage(page);
-        cleardevice();
-        spravka();  // clears the page when it is done
-        break;
-    default:
-        quit(1);
+        case 0:
+            play_new();  // shows the frame's page itself
+            cleardevice();
+            break;
+        case 1:
+            setvisualpage(page);
+            cleardevice();
+            play_loaded();
+            cleardevice();
+            break;
+        case 2:
+            setvisualpage(page);
+            cleardevice();
+            deleteaction();
+            cleardevice();
+            break;
+        case 3:
+            setvisualpage(page);
+            printrecords();
+            anykey();
+            cleardevice();
+            break;
+        case 4:
+            setvisualpage(page);
+            cleardevice();
+            spravka();  // clears the page when it is done
+            break;
+        default: quit(1);
     }
 }
 

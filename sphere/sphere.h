@@ -5,10 +5,10 @@
 
 namespace sphere {
 
-inline std::int16_t r;   // radius in pixels
-inline double g;         // grid step in radians
-inline double alpha;     // angle of the frame being drawn
-inline double dalpha;    // angle added after each frame
+inline std::int16_t r;  // radius in pixels
+inline double g;        // grid step in radians
+inline double alpha;    // angle of the frame being drawn
+inline double dalpha;   // angle added after each frame
 
 inline double rz[4][4];  // rotation about z for the latest rotatez
 inline double rx[4][4];  // rotation about x for the latest rotatex

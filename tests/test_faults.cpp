@@ -69,7 +69,8 @@ std::string table(const std::vector<std::pair<std::string, int>>& entries) {
 // A mount namespace of this process alone, private, so that its mounts are
 // seen by nobody else; made once.
 bool own_mounts() {
-    static const bool ok = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    static const bool ok =
+        ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
     return ok;
 }
 
@@ -172,7 +173,7 @@ struct DriveA {
     std::string (*prepare)(Faults&, const fs::path& dir);
     bool table_there;  // the old table can be read
     bool help_there;
-    bool writable;     // a win's table reaches the disk
+    bool writable;  // a win's table reaches the disk
 };
 
 void PrintTo(const DriveA& c, std::ostream* os) { *os << c.what; }
@@ -202,12 +203,13 @@ TEST_P(FaultsDriveA, RecordsAndHelpShowWhatIsOnTheDiskAndNothingIsDamaged) {
 
     // "Справка": the page shows the file, or stays empty, until a key.
     cleardevice();
-    EXPECT_EQ(run(spravka, [&] {
-                  if (c.help_there)
-                      EXPECT_TRUE(text_at(0, 10, "Help for the player", 14));
-                  else
-                      EXPECT_EQ(lit_pixels(), 0);
-              }),
+    EXPECT_EQ(run(spravka,
+                  [&] {
+                      if (c.help_there)
+                          EXPECT_TRUE(text_at(0, 10, "Help for the player", 14));
+                      else
+                          EXPECT_EQ(lit_pixels(), 0);
+                  }),
               1);
 
     // A win worth 900: the top of any table. A table that cannot be written
@@ -240,46 +242,47 @@ TEST_P(FaultsDriveA, RecordsAndHelpShowWhatIsOnTheDiskAndNothingIsDamaged) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, FaultsDriveA,
-    testing::Values(
-        DriveA{"missing",
-               [](Faults& f, const fs::path& d) {
-                   f.use_drive(d / "not-yet");
-                   return std::string();
-               },
-               false, false, true},
-        DriveA{"missing_under_a_read_only_folder",
-               [](Faults& f, const fs::path& d) {
-                   f.use_drive(d / "ro" / "a");
-                   return f.mount_tmpfs(d / "ro", 64, [] {}, true);
-               },
-               false, false, false},
-        DriveA{"a_file",
-               [](Faults& f, const fs::path& d) {
-                   f.use_drive(d / "a-file");
-                   write_file(d / "a-file", "not a folder\n");
-                   return std::string();
-               },
-               false, false, false},
-        DriveA{"read_only",
-               [](Faults& f, const fs::path& d) {
-                   f.use_drive(d / "ro");
-                   return f.mount_tmpfs(d / "ro", 64, [d] { FaultsDriveA::put_files(d / "ro"); }, true);
-               },
-               true, true, false},
-        DriveA{"disk_full",
-               [](Faults& f, const fs::path& d) {
-                   f.use_drive(d / "full");
-                   return f.mount_tmpfs(d / "full", 16,
-                                        [d] {
-                                            FaultsDriveA::put_files(d / "full");
-                                            Faults::fill_up(d / "full");
-                                        },
-                                        false);
-               },
-               true, true, false}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Faults, FaultsDriveA,
+                         testing::Values(DriveA{"missing",
+                                                [](Faults& f, const fs::path& d) {
+                                                    f.use_drive(d / "not-yet");
+                                                    return std::string();
+                                                },
+                                                false, false, true},
+                                         DriveA{"missing_under_a_read_only_folder",
+                                                [](Faults& f, const fs::path& d) {
+                                                    f.use_drive(d / "ro" / "a");
+                                                    return f.mount_tmpfs(
+                                                        d / "ro", 64, [] {}, true);
+                                                },
+                                                false, false, false},
+                                         DriveA{"a_file",
+                                                [](Faults& f, const fs::path& d) {
+                                                    f.use_drive(d / "a-file");
+                                                    write_file(d / "a-file", "not a folder\n");
+                                                    return std::string();
+                                                },
+                                                false, false, false},
+                                         DriveA{"read_only",
+                                                [](Faults& f, const fs::path& d) {
+                                                    f.use_drive(d / "ro");
+                                                    return f.mount_tmpfs(
+                                                        d / "ro", 64, [d] { FaultsDriveA::put_files(d / "ro"); }, true);
+                                                },
+                                                true, true, false},
+                                         DriveA{"disk_full",
+                                                [](Faults& f, const fs::path& d) {
+                                                    f.use_drive(d / "full");
+                                                    return f.mount_tmpfs(
+                                                        d / "full", 16,
+                                                        [d] {
+                                                            FaultsDriveA::put_files(d / "full");
+                                                            Faults::fill_up(d / "full");
+                                                        },
+                                                        false);
+                                                },
+                                                true, true, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // ---- saving where it cannot be written ------------------------------------
 
@@ -323,7 +326,8 @@ TEST_P(FaultsSave, ToldAndTheOldSaveKept) {
     EXPECT_EQ(checkgame("keep.txt"), LOAD_OK);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultsSave, testing::Values(WorkFolder{"read_only", true}, WorkFolder{"disk_full", false}),
+INSTANTIATE_TEST_SUITE_P(Faults, FaultsSave,
+                         testing::Values(WorkFolder{"read_only", true}, WorkFolder{"disk_full", false}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 // ---- a saved game gone between the prompt and the read --------------------

@@ -275,6 +275,7 @@ TEST(MouseDoubleClick, TheSecondClickOfADoubleClickIsTold) {
         std::uint64_t at;
         bool fresh;
     };
+    // clang-format off
     const std::vector<Click> clicks = {
         {100, 100, 1000, true},
         {101, 99, 1200, false},  // the same spot, soon after
@@ -284,6 +285,7 @@ TEST(MouseDoubleClick, TheSecondClickOfADoubleClickIsTold) {
         {204, 96, 2000, false},  // within 4 pixels
         {209, 100, 2100, true},  // beyond them
     };
+    // clang-format on
     mouse::Clicks c;
     for (std::size_t i = 0; i < clicks.size(); ++i)
         EXPECT_EQ(c.fresh(clicks[i].x, clicks[i].y, clicks[i].at), clicks[i].fresh) << "click " << i;
@@ -523,6 +525,7 @@ TEST(DefaultScale, LargestWholeScaleThatFitsNinetyPercent) {
     struct Case {
         int w, h, scale;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {1920, 1080, 2}, {1920, 1050, 2}, {3840, 2160, 5}, {2560, 1440, 3}, {1366, 768, 1},
         {1600, 1000, 2}, {1280, 800, 1},  {800, 600, 1},   {640, 350, 1},   {0, 0, 1},
@@ -530,6 +533,7 @@ TEST(DefaultScale, LargestWholeScaleThatFitsNinetyPercent) {
         {1422, 778, 1},  {7680, 4320, 8}, {30000, 20000, 8},  // never beyond 8
         {3840, 1080, 2},  // the height decides
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(present::default_scale(c.w, c.h), c.scale) << c.w << "x" << c.h;
 }
 

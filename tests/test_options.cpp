@@ -104,7 +104,7 @@ TEST(Options, ThePagesAddressAsksInTheSameWords) {
         {"?", 0, false},
         {"?numbers", 0, true},
         {"numbers", 0, true},
-        {"?numbers=1", 0, true},  // a flag takes no value, and minds none
+        {"?numbers=1", 0, true},             // a flag takes no value, and minds none
         {"?utm_source=x&numbers", 0, true},  // another's words are no refusal
         {"?scale=2", 2, false},
         {"?scale=9&numbers", 0, true},  // a bad value changes nothing

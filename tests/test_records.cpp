@@ -103,8 +103,8 @@ protected:
     }
 
     void put(const Bytes& b) {
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                     static_cast<std::streamsize>(b.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
     Bytes get() const { return bytes_in(file); }
     // Everything in the folder but the records file itself.
@@ -147,7 +147,7 @@ struct Insertion {
     std::vector<int> before;  // scores in the file; empty: no file
     int row, pegs;            // the win: (15 - row) * pegs * 10
     std::vector<int> after;
-    int place;                // where the new name lands
+    int place;  // where the new name lands
 };
 
 class RecordsInsertion : public Records, public testing::WithParamInterface<Insertion> {};
@@ -176,6 +176,7 @@ TEST_P(RecordsInsertion, NewScoreGoesBelowEqualOnesAndTheLastDrops) {
     EXPECT_EQ(told, 0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Records, RecordsInsertion,
     testing::Values(
@@ -190,10 +191,19 @@ INSTANTIATE_TEST_SUITE_P(
         Insertion{"negative_scores", {300, -5, -100, -32768, 0, 0, 0, 0, 0, -1}, 14, 5,
                   {300, 50, -5, -100, -32768, 0, 0, 0, 0, 0}, 1}),
     [](const auto& info) { return std::string(info.param.what); });
+// clang-format on
 
 TEST_F(Records, ScoreThatOnlyEqualsTheLastLeavesTheFileAlone) {
-    const Bytes old = table_bytes({{"a", 900}, {"b", 800}, {"c", 700}, {"d", 600}, {"e", 500},
-                                   {"f", 400}, {"g", 300}, {"h", 200}, {"i", 100}, {"j", 60}});
+    const Bytes old = table_bytes({{"a", 900},
+                                   {"b", 800},
+                                   {"c", 700},
+                                   {"d", 600},
+                                   {"e", 500},
+                                   {"f", 400},
+                                   {"g", 300},
+                                   {"h", 200},
+                                   {"i", 100},
+                                   {"j", 60}});
     put(old);
     struct stat st0 {};
     ASSERT_EQ(stat(file.c_str(), &st0), 0);
@@ -262,7 +272,7 @@ TEST_F(Records, FileBytesAfterAWin) {
     };
     rec(0, "Alexander\0\0\0\0\0", 750);
     rec(1, "Ivan\0\0\0\0\0\0\0\0\0\0", 0x02EE);  // 750 = EE 02
-    rec(2, "Bo\0imilianovich", 600);            // "Bo\0" over "Maximilianovich"
+    rec(2, "Bo\0imilianovich", 600);             // "Bo\0" over "Maximilianovich"
     rec(3, "Maximilianovich", 500);
     EXPECT_EQ(b, want);
     EXPECT_EQ(b[1 * 17 + 15], 0xEE);
@@ -860,8 +870,8 @@ TEST_F(Records, NoFileShowsOnlyTheMessageInTheColourInForce) {
 }
 
 TEST_F(Records, TableScreen) {
-    const Entry entries[] = {{"Иван Петрович"_cp, 900}, {"Abcdefghijklmn", 750}, {"", 0}, {"neg", -40},
-                             {"min", -1000}, {"max", 32767}};
+    const Entry entries[] = {
+        {"Иван Петрович"_cp, 900}, {"Abcdefghijklmn", 750}, {"", 0}, {"neg", -40}, {"min", -1000}, {"max", 32767}};
     Bytes b = table_bytes({std::begin(entries), std::end(entries)});
     std::memcpy(&b[6 * 17], "ABCDEFGHIJKLMNO", 15);  // no zero byte at all
     b[6 * 17 + 15] = '7';                            // score bytes that look like text
@@ -871,9 +881,16 @@ TEST_F(Records, TableScreen) {
     printrecords();
 
     EXPECT_TRUE(text_at(250, 10, "Лучшие достижения:"_cp, 12));
-    const std::pair<std::string_view, std::string_view> rows[] = {
-        {"Иван Петрович"_cp, "900"}, {"Abcdefghijklmn", "750"}, {"", "0"}, {"neg", "-40"},
-        {"min", "-1000"}, {"max", "32767"}, {"ABCDEFGHIJKLMNO", "14135"}, {"", "0"}, {"", "0"}, {"", "0"}};
+    const std::pair<std::string_view, std::string_view> rows[] = {{"Иван Петрович"_cp, "900"},
+                                                                  {"Abcdefghijklmn", "750"},
+                                                                  {"", "0"},
+                                                                  {"neg", "-40"},
+                                                                  {"min", "-1000"},
+                                                                  {"max", "32767"},
+                                                                  {"ABCDEFGHIJKLMNO", "14135"},
+                                                                  {"", "0"},
+                                                                  {"", "0"},
+                                                                  {"", "0"}};
     for (int i = 0; i < 10; ++i) {
         const int y = 30 + 30 * i;
         SCOPED_TRACE("row " + std::to_string(i));
@@ -884,10 +901,12 @@ TEST_F(Records, TableScreen) {
     }
     // The frame: outer and inner rectangles, the title rule, the column rule
     // down to the outer frame.
+    // clang-format off
     for (auto [x, y] : {std::pair{132, 0}, {498, 0}, {132, 323}, {498, 323}, {135, 3}, {495, 3}, {135, 320},
                         {495, 320}, {300, 22}, {135, 22}, {495, 22}, {315, 22}, {315, 321}, {315, 323},
                         {132, 200}, {498, 200}, {300, 0}, {300, 323}})
         EXPECT_EQ(px(x, y), 12) << x << "," << y;
+    // clang-format on
     EXPECT_EQ(px(315, 20), 0);
     EXPECT_EQ(px(134, 2), 0);
     EXPECT_TRUE(blank(0, 0, 131, 349));

@@ -149,8 +149,8 @@ TEST_P(SaveRoundTrip, LoadGivesBackEveryNumber) {
 
     std::string k = GetParam().keys;
     // Esc; "Звук", "Выключить", back on "Звук" and up to "Игра".
-    if (GetParam().sound_off) k += "\x1b" "8\r\r8\r2\r";
-    else k += "\x1b\r";
+    k += "\x1b";
+    k += GetParam().sound_off ? "8\r\r8\r2\r" : "\r";
     // "Сохранить", the name; back to the top level, close, and quit.
     k += "\rpoint\r88\r88\rq";
     script::keys(k);
@@ -195,6 +195,7 @@ std::string first_lines(int n) {
     return s;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Save, SaveDamaged,
     testing::Values(
@@ -222,6 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"extra_word", saved_text(midgame()) + "end"},
         Damaged{"longer_than_a_saved_game", saved_text(midgame()) + std::string(SAVE_MAX_BYTES, ' ')}),
     [](const auto& info) { return std::string(info.param.what); });
+// clang-format on
 
 struct Readable {
     const char* what;
@@ -251,14 +253,14 @@ std::string padded(std::size_t size) {
     return s + std::string(size - s.size(), ' ');
 }
 
-INSTANTIATE_TEST_SUITE_P(Save, SaveReadable,
-                         testing::Values(Readable{"lf", saved_text(midgame())},
-                                         Readable{"crlf_from_dos", saved_text(midgame(), "\r\n")},
-                                         Readable{"dos_end_of_file_mark", saved_text(midgame(), "\r\n") + "\x1a"},
-                                         Readable{"no_last_line_end", saved_text(midgame()).substr(0, saved_text(midgame()).size() - 1)},
-                                         Readable{"one_line_spaces_tabs", one_line()},
-                                         Readable{"padded_to_the_longest", padded(SAVE_MAX_BYTES)}),
-                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Save, SaveReadable,
+    testing::Values(Readable{"lf", saved_text(midgame())}, Readable{"crlf_from_dos", saved_text(midgame(), "\r\n")},
+                    Readable{"dos_end_of_file_mark", saved_text(midgame(), "\r\n") + "\x1a"},
+                    Readable{"no_last_line_end", saved_text(midgame()).substr(0, saved_text(midgame()).size() - 1)},
+                    Readable{"one_line_spaces_tabs", one_line()},
+                    Readable{"padded_to_the_longest", padded(SAVE_MAX_BYTES)}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Save, NotAFileIsNotFound) {
     fs::create_directory("folder.txt");
@@ -308,40 +310,39 @@ TEST_P(SaveWriteFails, ToldAndNothingLost) {
     EXPECT_EQ(script::files_changed(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Save, SaveWriteFails,
-    testing::Values(
-        // Root may write anywhere, so a full disk is a file size limit.
-        Failure{"disk_full",
-                [] {
-                    std::signal(SIGXFSZ, SIG_IGN);
-                    getrlimit(RLIMIT_FSIZE, &saved_limit);
-                    rlimit small = saved_limit;
-                    small.rlim_cur = 100;
-                    setrlimit(RLIMIT_FSIZE, &small);
-                },
-                [] {
-                    setrlimit(RLIMIT_FSIZE, &saved_limit);
-                    std::signal(SIGXFSZ, SIG_DFL);
-                }},
-        Failure{"name_is_a_folder",
-                [] {
-                    fs::remove("keep.txt");
-                    fs::create_directory("keep.txt");
-                },
-                [] {
-                    EXPECT_TRUE(fs::is_directory("keep.txt"));
-                    fs::remove("keep.txt");
-                    write_file("keep.txt", saved_text(other_game()));
-                }},
-        Failure{"folder_gone",
-                [] {
-                    fs::create_directory("gone");
-                    fs::current_path("gone");
-                    fs::remove(fs::current_path());
-                },
-                [] {}}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Save, SaveWriteFails,
+                         testing::Values(
+                             // Root may write anywhere, so a full disk is a file size limit.
+                             Failure{"disk_full",
+                                     [] {
+                                         std::signal(SIGXFSZ, SIG_IGN);
+                                         getrlimit(RLIMIT_FSIZE, &saved_limit);
+                                         rlimit small = saved_limit;
+                                         small.rlim_cur = 100;
+                                         setrlimit(RLIMIT_FSIZE, &small);
+                                     },
+                                     [] {
+                                         setrlimit(RLIMIT_FSIZE, &saved_limit);
+                                         std::signal(SIGXFSZ, SIG_DFL);
+                                     }},
+                             Failure{"name_is_a_folder",
+                                     [] {
+                                         fs::remove("keep.txt");
+                                         fs::create_directory("keep.txt");
+                                     },
+                                     [] {
+                                         EXPECT_TRUE(fs::is_directory("keep.txt"));
+                                         fs::remove("keep.txt");
+                                         write_file("keep.txt", saved_text(other_game()));
+                                     }},
+                             Failure{"folder_gone",
+                                     [] {
+                                         fs::create_directory("gone");
+                                         fs::current_path("gone");
+                                         fs::remove(fs::current_path());
+                                     },
+                                     [] {}}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // A browser keeps files in memory and writes them back to its storage; when
 // that fails the save would not outlive the page, and the player is told.

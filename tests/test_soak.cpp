@@ -49,7 +49,8 @@ testing::AssertionResult sphere_in_its_area(long frame) {
                 return testing::AssertionFailure() << "frame " << frame << ": light blue at (" << x << ", " << y << ")";
             ++inside;
         }
-    if (inside < 1000) return testing::AssertionFailure() << "frame " << frame << ": only " << inside << " sphere pixels";
+    if (inside < 1000)
+        return testing::AssertionFailure() << "frame " << frame << ": only " << inside << " sphere pixels";
     return testing::AssertionSuccess();
 }
 
@@ -98,8 +99,8 @@ TEST(Soak, MainMenuForTwoHundredThousandFrames) {
     EXPECT_EQ(shell::p, static_cast<std::int16_t>(FRAMES)) << "200,000 in 16 bits";
     ASSERT_GT(early.hwm_kb, 0);
     ASSERT_GT(late.hwm_kb, 0);
-    std::printf("soak: frame %ld VmRSS %ld kB VmHWM %ld kB; frame %ld VmRSS %ld kB VmHWM %ld kB\n", EARLY,
-                early.rss_kb, early.hwm_kb, FRAMES, late.rss_kb, late.hwm_kb);
+    std::printf("soak: frame %ld VmRSS %ld kB VmHWM %ld kB; frame %ld VmRSS %ld kB VmHWM %ld kB\n", EARLY, early.rss_kb,
+                early.hwm_kb, FRAMES, late.rss_kb, late.hwm_kb);
     // Nothing a frame does may keep memory: a few pages of slack at most.
     EXPECT_LE(late.hwm_kb - early.hwm_kb, 256) << "peak resident memory grew";
     EXPECT_LE(late.rss_kb - early.rss_kb, 256) << "resident memory grew";

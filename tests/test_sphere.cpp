@@ -118,6 +118,7 @@ TEST(Podschet, PointsOfTheSphereAtLongitudeAndLatitude) {
         double x, y, z;
         double tolerance;
     };
+    // clang-format off
     const Case cases[] = {
         {60, 0.0, 0.0, 0.0, 60.0, 0.0, 0.0},            // longitude 0 on the equator
         {60, PI / 2, 0.0, 60.0, 0.0, 0.0, 1e-13},
@@ -128,6 +129,7 @@ TEST(Podschet, PointsOfTheSphereAtLongitudeAndLatitude) {
         {60, 6.2, -1.57, 0.0, 0.0, -60.0, 0.05},
         {10, PI / 2, 0.0, 10.0, 0.0, 0.0, 1e-13},       // r is read each time
     };
+    // clang-format on
     for (const Case& c : cases) {
         r = c.radius;
         Point v = {9, 9, 9, 9};

@@ -80,7 +80,7 @@ std::function<void()> key_hook;
 std::function<void(int)> sleep_hook;
 std::uint64_t present_count = 0;
 std::uint64_t present_limit = 0;
-std::vector<std::uint8_t> last_shown(SCREEN_W * SCREEN_H, 0);
+std::vector<std::uint8_t> last_shown(std::size_t{SCREEN_W} * SCREEN_H, 0);
 std::string open_failure;
 bool opened = false;
 std::uint64_t files_changed_count = 0;

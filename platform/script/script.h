@@ -13,11 +13,11 @@ namespace script {
 struct Exit {
     int status;
 };
-struct OutOfKeys {};   // the program waits for a key and none will come
-struct Stopped {};     // the present limit was reached
+struct OutOfKeys {};  // the program waits for a key and none will come
+struct Stopped {};    // the present limit was reached
 
 struct Tone {
-    int hz;             // 0 is silence
+    int hz;  // 0 is silence
     std::uint64_t start_ms;
     std::uint64_t length_ms;  // until the next change
 };

@@ -64,7 +64,8 @@ inline std::string broken(const State& s, bool won_allowed = false) {
         const std::string row = "row " + to_string(r);
         for (int j = 0; j < PLACES; ++j) {
             const int c = s.mcol[r][j];
-            if (j < s.dif ? !is_colour(c) : (c < 0 || c > 8)) return row + " place " + to_string(j) + " is " + to_string(c);
+            if (j < s.dif ? !is_colour(c) : (c < 0 || c > 8))
+                return row + " place " + to_string(j) + " is " + to_string(c);
         }
         int exact, colour;
         score(s.mcol[r], s.mcomb, s.dif, exact, colour);
