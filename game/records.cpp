@@ -114,7 +114,7 @@ void printrecords() {
         cleardevice();
         // In whatever colour was set last. A table that is there but could
         // not be read is not called missing.
-        outtextxy(320, 175, tr(found == Open::missing ? Text::no_records : Text::unreadable_records));
+        outtextxy(320, 175, tr(found == Open::unreadable ? Text::unreadable_records : Text::no_records));
         return;
     }
     cleardevice();

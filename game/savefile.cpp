@@ -124,7 +124,7 @@ int readgame(const char* filename, State& s) {
     std::uintmax_t size = 0;
     Open found = Open::ok;
     const File f = open_plain(filename, &size, &found);
-    if (!f) return found == Open::missing ? LOAD_NOT_FOUND : LOAD_UNREADABLE;
+    if (!f) return found == Open::unreadable ? LOAD_UNREADABLE : LOAD_NOT_FOUND;
     if (size > SAVE_MAX_BYTES) return LOAD_DAMAGED;  // not even read
     DosText text{f.get()};
     Numbers numbers{};

@@ -250,6 +250,7 @@ options::Settings start(int argc, char** argv, Lang system) {
                 read = parse(text);
         }
         if (found == Open::unreadable) read.problems = {{0, "cannot be read"}};
+        if (found == Open::not_a_file) read.problems = {{0, "not a file"}};
     }
     const options::Settings settings = options::from_command_line(argc, argv, system, read.settings);
     if (!path.empty() && found == Open::missing) {

@@ -47,11 +47,17 @@ bool prepare_drive_a() {
 }
 
 File open_plain(const std::string& path, std::uintmax_t* size, Open* found) {
-    bool unreadable = false;
-    const int fd = os::open_plain(os::fs_path(path), size, unreadable);
+    os::NotOpened why = os::NotOpened::missing;
+    const int fd = os::open_plain(os::fs_path(path), size, why);
     std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
     if (fd >= 0 && !f) os::close_file(fd);
-    if (found) *found = f ? Open::ok : fd >= 0 || unreadable ? Open::unreadable : Open::missing;
+    if (!found) return File(f);
+    if (f)
+        *found = Open::ok;
+    else if (fd >= 0 || why == os::NotOpened::unreadable)
+        *found = Open::unreadable;
+    else
+        *found = why == os::NotOpened::not_a_file ? Open::not_a_file : Open::missing;
     return File(f);
 }
 

@@ -39,15 +39,16 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// What opening a file for reading found: the file; nothing of that name,
-// or nothing a file can be read from (a pipe, a folder, a device); or a
-// file that is there but could not be read (no permission, another program
-// holds it, a link another user planted in a shared folder). Whatever may
-// write the file afterwards must not take the last for the second.
-enum class Open { ok, missing, unreadable };
+// What opening a file for reading found: the file; nothing of that name;
+// nothing a file can be read from (a pipe, a folder, a device), which the
+// game's own files take for missing; or a file that is there but could
+// not be read (no permission, another program holds it, a link another
+// user planted in a shared folder). Whatever may write the file afterwards
+// must not take the last for missing.
+enum class Open { ok, missing, not_a_file, unreadable };
 
 // Opens one of the game's files for reading without ever waiting: only a
-// plain file opens, so a pipe, a folder or a device counts as missing. A
+// plain file opens, never a pipe, a folder or a device. A
 // link is followed, except one that another user could have planted. The
 // bytes come as they lie on the disk; reading them as DOS text is
 // dos_getc's. `size`, when given, is the file's length, known before

@@ -318,13 +318,37 @@ TEST_F(ConfigStart, WhatTheFileCannotGiveIsToldAndTheGameStartsWithTheDefaults) 
               std::string::npos)
         << said;
     EXPECT_EQ(fs::file_size(file), 1u << 30);
+}
 
-    // A pipe of that name would hold the game for ever; nor is anything put in its place.
+// A folder, a pipe (which would hold the game for ever) or a device of that
+// name is no settings file: it is told, read no further, and left as it is,
+// nothing made in its place or in it.
+TEST_F(ConfigStart, WhatIsNotAFileIsToldAndLeftAlone) {
+    fs::create_directories(file.parent_path());
+    const struct {
+        const char* what;
+        void (*make)(const fs::path&);
+        bool (*still)(const fs::path&);
+    } things[] = {
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); },
+         [](const fs::path& p) { return fs::is_directory(p) && fs::is_empty(p); }},
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         [](const fs::path& p) { return fs::is_fifo(p); }},
+        {"a link to a folder", [](const fs::path& p) { fs::create_directory_symlink(p.parent_path(), p); },
+         [](const fs::path& p) { return fs::is_symlink(p); }},
+    };
+    for (const auto& t : things) {
+        fs::remove(file);
+        t.make(file);
+        EXPECT_EQ(described(start({"--numbers"})), "language=auto picture=4:3 scale=0 fullscreen=no numbers=yes")
+            << t.what;
+        EXPECT_EQ(said, "razgadka: " + file.string() + ": not a file\n") << t.what;
+        EXPECT_TRUE(t.still(file)) << t.what;
+    }
     fs::remove(file);
-    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    env.set("RAZGADKA_CONFIG", "/dev/null");
     EXPECT_EQ(described(start({})), DEFAULTS);
-    EXPECT_TRUE(fs::is_fifo(file));
-    EXPECT_EQ(said, "");
+    EXPECT_EQ(said, "razgadka: /dev/null: not a file\n");
 }
 
 // A folder the player may not write to, and a file the player may not

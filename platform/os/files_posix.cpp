@@ -114,16 +114,16 @@ bool remove_if_stale(const fs::path& lock) {
 
 }  // namespace
 
-int open_plain(const fs::path& p, std::uintmax_t* size, bool& unreadable) {
+int open_plain(const fs::path& p, std::uintmax_t* size, NotOpened& why) {
     // Nothing of that name, or no folder on the way to it: missing. Anything
     // else that stops the reading is no proof that the file is not there.
-    const auto failed = [&unreadable] {
-        unreadable = errno != ENOENT && errno != ENOTDIR;
+    const auto failed = [&why] {
+        why = errno == ENOENT || errno == ENOTDIR ? NotOpened::missing : NotOpened::unreadable;
         return -1;
     };
-    unreadable = false;
+    why = NotOpened::not_a_file;
     if (!links_may_be_followed(p)) {
-        unreadable = true;
+        why = NotOpened::unreadable;
         return -1;
     }
     // Looked at before it is opened, for opening a device can do things of

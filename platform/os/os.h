@@ -59,11 +59,15 @@ std::string_view text_mark();
 
 // ---- files ----------------------------------------------------------------------
 
+// Why open_plain gives no file: nothing of that name; something that is
+// not a plain file on a disk (a folder, a pipe, a device); or a file that
+// is there but could not be read.
+enum class NotOpened { missing, not_a_file, unreadable };
+
 // Opens `path` for reading, but only a plain file on a disk, without ever
 // waiting (a pipe would, until someone writes into it). A file descriptor,
-// or -1; `size`, when given, is the file's length. On -1 `unreadable` says
-// that something is there that could not be read, not that nothing is.
-int open_plain(const std::filesystem::path& path, std::uintmax_t* size, bool& unreadable);
+// or -1 with `why` set; `size`, when given, is the file's length.
+int open_plain(const std::filesystem::path& path, std::uintmax_t* size, NotOpened& why);
 
 // The line end of a text file written here: CR LF on Windows, as on DOS;
 // LF elsewhere.
