@@ -22,12 +22,15 @@ inline bool assist_mode = false;
 
 namespace options {
 
+// Each setting the settings file keeps has an option that takes it back
+// for one run (--windowed, --no-numbers, --picture 4:3, --scale auto,
+// --lang auto), so the command line wins over the file either way.
 struct Settings {
-    int scale = 0;               // --scale N; 0: from the desktop's size
-    bool fullscreen = false;     // --fullscreen
-    bool numbers = false;        // --numbers
-    bool square_pixels = false;  // --square-pixels: not the 4:3 picture
-    std::optional<Lang> lang;    // --lang ru|en; nothing: the system's
+    int scale = 0;               // --scale N; 0: from the desktop's size (auto)
+    bool fullscreen = false;     // --fullscreen; --windowed
+    bool numbers = false;        // --numbers; --no-numbers
+    bool square_pixels = false;  // --square-pixels, --picture square: not 4:3
+    std::optional<Lang> lang;    // --lang ru|en; nothing: the system's (auto)
     std::uint32_t game = 0;      // --game N; 0: none
     bool daily = false;          // --daily: the game of today's date
     bool assist = false;         // --assist
@@ -35,6 +38,17 @@ struct Settings {
     // The page plays the plain game and says why (address_note).
     std::optional<std::string> refused_game;
 };
+
+// The values that the settings file and the options both take, read alike
+// by both: each sets its setting from `value`, exactly as written, and says
+// whether it was one it takes (else nothing changes).
+bool take_language(Settings& s, std::string_view value);  // auto, ru, en
+bool take_picture(Settings& s, std::string_view value);   // 4:3, square
+bool take_scale(Settings& s, std::string_view value);     // auto, 1 to 8
+
+// The ASCII letters in lower case, the rest as it is: where any case is
+// taken, in the settings file and in the page's address.
+std::string lowered(std::string_view s);
 
 // The numbers of the numbered games.
 inline constexpr std::uint32_t GAME_MAX = 99999999;

@@ -302,6 +302,39 @@ TEST_F(ConfigStart, TheCommandLineWinsOverTheFileForThatRun) {
     EXPECT_EQ(ega::aspect(), present::Aspect::monitor);
 }
 
+// Whatever the file turns on, an option takes back for that run, each in
+// the words the file uses; the last of two options holds.
+TEST_F(ConfigStart, TheCommandLineTakesBackWhatTheFileSet) {
+    fs::create_directories(file.parent_path());
+    support::write_file(file, "language = en\npicture = square\nscale = 3\nfullscreen = yes\nnumbers = yes\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string settings;  // described()
+    } lines[] = {
+        {{}, "language=en picture=square scale=3 fullscreen=yes numbers=yes"},
+        {{"--lang", "auto"}, "language=auto picture=square scale=3 fullscreen=yes numbers=yes"},
+        {{"--lang=auto", "--lang", "ru"}, "language=ru picture=square scale=3 fullscreen=yes numbers=yes"},
+        {{"--picture", "4:3"}, "language=en picture=4:3 scale=3 fullscreen=yes numbers=yes"},
+        {{"--picture=4:3", "--square-pixels"}, "language=en picture=square scale=3 fullscreen=yes numbers=yes"},
+        {{"--scale", "auto"}, "language=en picture=square scale=0 fullscreen=yes numbers=yes"},
+        {{"--windowed"}, "language=en picture=square scale=3 fullscreen=no numbers=yes"},
+        {{"--windowed", "--fullscreen"}, "language=en picture=square scale=3 fullscreen=yes numbers=yes"},
+        {{"--no-numbers"}, "language=en picture=square scale=3 fullscreen=yes numbers=no"},
+        {{"--lang", "auto", "--picture", "4:3", "--scale=auto", "--windowed", "--no-numbers"}, DEFAULTS},
+    };
+    for (const auto& l : lines) {
+        std::string args;
+        for (const std::string& a : l.args) args += a + " ";
+        EXPECT_EQ(described(start(l.args, Lang::ru)), l.settings) << args;
+        EXPECT_EQ(said, "") << args;
+    }
+    // In force for the whole game, the system's language for "auto".
+    start({"--lang", "auto", "--picture", "4:3", "--no-numbers"}, Lang::ru);
+    EXPECT_EQ(language, Lang::ru);
+    EXPECT_FALSE(ball_numbers);
+    EXPECT_EQ(ega::aspect(), present::Aspect::monitor);
+}
+
 TEST_F(ConfigStart, WhatTheFileCannotGiveIsToldAndTheGameStartsWithTheDefaults) {
     fs::create_directories(file.parent_path());
     support::write_file(file, "numbers = yes\nscale = 12\n");

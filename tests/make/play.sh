@@ -15,7 +15,9 @@ try() {  # try NAME STATUS SAID GAME...: SAID is a line play.sh must print, or "
     local name=$1 status=$2 said=$3
     shift 3
     # No display, and no Wayland socket where SDL would look for one.
+    # Nor the player's own settings, nor a file written in their place.
     out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$WORK" \
+        XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data" \
         "$SRC/scripts/play.sh" "$WORK" "$@" </dev/null 2>&1)
     local got=$? ok=1
     [ "$got" -eq "$status" ] || { echo "  status $got, not $status"; ok=0; }
