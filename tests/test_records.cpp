@@ -776,6 +776,39 @@ TEST_F(Records, ALockLeftByAnotherUsersKilledGameIsTakenOver) {
     EXPECT_FALSE(fs::exists(table.string() + ".lock"));
 }
 
+// A game that may not open a lock file removes it when it is old, under a
+// lock on its folder: it finds it old, then removes it. A game that can
+// open it (one left by a killed game of the player's own) and comes in
+// between must not take it then: the removal would leave it holding a lock
+// file that is gone, and the next game would take the new one too, two
+// games writing the table at once.
+TEST_F(Records, NoGameTakesALockThatAnotherIsRemovingAsStale) {
+    put(table_bytes({}));
+    const fs::path lock = dir / "records.txt.lock";
+    support::write_file(lock, "");
+    fs::last_write_time(lock, fs::last_write_time(lock) - std::chrono::hours(1));
+    // The other game holds the folder and has found the lock file old; it
+    // removes it 500 ms later, and lets the folder go.
+    const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX | LOCK_NB), 0);
+    bool removed = false;
+    const auto remove = [&] {
+        if (removed) return;
+        removed = true;
+        ::unlink(lock.c_str());
+        ::close(folder);
+    };
+    const After later(500, remove);
+    const std::uint64_t start = script::now_ms();
+    const FileLock first(file.string());
+    remove();  // done by now in any case
+    EXPECT_TRUE(first.held());
+    EXPECT_EQ(script::now_ms() - start, 500u) << "the game waits for the removal";
+    const FileLock next(file.string());
+    EXPECT_FALSE(next.held()) << "two games hold the lock at once";
+}
+
 // The POSIX side of a table that another program holds: one that may not
 // be read. Counted as missing, it was written over by the next win.
 TEST_F(Records, ATableThatCannotBeReadIsSaidSoAndNeverWrittenOver) {
