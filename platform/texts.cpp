@@ -125,7 +125,7 @@ constexpr Entry TABLE[] = {
     {Text::you_scored, "Вы набрали: "_cp, "You scored: "_cp},
     {Text::of_900_points, " из 900 очков."_cp, " of 900 points"_cp},
     {Text::enter_your_name, "Введите ваше имя:"_cp, " Enter your name:"_cp},
-    {Text::assisted_game, "С подсказками"_cp, "Assisted game:"_cp},
+    {Text::assisted_game, "С подсказками:"_cp, "Assisted game:"_cp},
     {Text::assisted_no_record, "рекорд не пишется"_cp, "no record kept"_cp},
 
     {Text::window_title, "razgadka", "razgadka"},

@@ -233,7 +233,7 @@ TEST_F(Records, AnAssistedWinLeavesTheTableAsItWas) {
         int waits = 0;
         script::on_wait([&] {
             if (++waits == 1) {
-                EXPECT_TRUE(text_at(318, 175, "С подсказками"_cp, 14));
+                EXPECT_TRUE(text_at(314, 175, "С подсказками:"_cp, 14));
                 EXPECT_TRUE(text_at(302, 185, "рекорд не пишется"_cp, 14));
                 EXPECT_EQ(px(290, 165), 10) << "in the message frame";
                 script::key(' ');
