@@ -29,8 +29,8 @@ void convert(benchmark::State& state, present::Rect area) {
     const int scale = static_cast<int>(state.range(0));
     const auto p = page(0);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(PAGE_W * scale) * PAGE_H * scale);
-    const present::Surface s{reinterpret_cast<std::uint8_t*>(pixels.data()), PAGE_W * scale * 4,
-                             PAGE_W * scale, PAGE_H * scale, 4};
+    const present::Surface s{reinterpret_cast<std::uint8_t*>(pixels.data()), PAGE_W * scale * 4, PAGE_W * scale,
+                             PAGE_H * scale, 4};
     const present::Placement at = present::fit(s.w, s.h);
     for (auto _ : state) {
         benchmark::DoNotOptimize(present::draw(p.data(), area, EGA_PALETTE, at, s));

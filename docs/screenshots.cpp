@@ -15,8 +15,14 @@ namespace {
 
 constexpr int SHOT_W = 1280, SHOT_H = 960;  // no column blends at 640 x 2
 
-bool main_screen(const std::string& path) {
+// A fresh start, in the picture the game shows by default.
+void start() {
     script::reset();
+    ega::set_aspect(present::Aspect::monitor);
+}
+
+bool main_screen(const std::string& path) {
+    start();
     script::stop_after_presents(40);  // the sphere a little way into its turn
     try {
         mainmenu();
@@ -26,15 +32,12 @@ bool main_screen(const std::string& path) {
 }
 
 bool game_in_progress(const std::string& path) {
-    script::reset();
+    start();
+    state = State{};
     for (auto& row : mhelp)
         for (auto& v : row) v = EMPTY_MARKER;
-    for (auto& row : mcol)
-        for (auto& v : row) v = 0;
     const std::int16_t secret[PLACES] = {3, 5, 5, 1, 8, 2};
     for (int i = 0; i < PLACES; ++i) mcomb[i] = secret[i];
-    hod = 0;
-    fl = 0;
     dif = 5;
     soun = 1;
     script::keys("12345\r66557\r35124\r355");
@@ -53,7 +56,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    ega::set_aspect(present::Aspect::monitor);
     // Leave the player's own records and help alone.
     char drive[] = "/tmp/razgadka-shots-XXXXXX";
     if (!mkdtemp(drive)) return 1;

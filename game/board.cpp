@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "dialog/dialog.h"
 #include "game/game.h"
 #include "platform/graphics.h"
 #include "platform/options.h"
 #include "platform/palette.h"
 #include "platform/texts.h"
-#include "shell/dialog.h"
 
 namespace {
 

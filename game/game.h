@@ -2,8 +2,12 @@
 // the in-game menu, saved games, sound effects and the records table.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 // ---- state ---------------------------------------------------------------
 inline constexpr std::int16_t EMPTY_MARKER = 2;
@@ -15,18 +19,53 @@ inline constexpr std::int16_t GUESS_COLOUR = 36;
 inline constexpr int ROWS = 15;
 inline constexpr int PLACES = 6;
 
-inline std::int16_t mhelp[ROWS][PLACES];  // markers of every row
-inline std::int16_t mcol[ROWS][PLACES];   // colours of every submitted row
-inline std::int16_t hod;                  // the row being entered; 15 ends the game
-inline std::int16_t mcomb[PLACES];        // the secret
-inline std::int16_t mtemp[PLACES];        // the row being entered
-inline std::int16_t fl;                   // balls in the row being entered
-inline std::int16_t dif;                  // places in a row: 4, 5 or 6
-inline std::int16_t soun;                 // 1: sound effects play
+// The game's state, all of it: what a saved game holds, what a refused load
+// leaves as it was, what a reset clears. Saving, keeping and resetting take
+// it whole, so its list of members is kept here alone. They lie in the order
+// of the saved-game file, 16-bit numbers with nothing between them.
+struct State {
+    std::int16_t mhelp[ROWS][PLACES];  // markers of every row
+    std::int16_t mcol[ROWS][PLACES];   // colours of every submitted row
+    std::int16_t hod;                  // the row being entered; 15 ends the game
+    std::int16_t mcomb[PLACES];        // the secret
+    std::int16_t mtemp[PLACES];        // the row being entered
+    std::int16_t fl;                   // balls in the row being entered
+    std::int16_t dif;                  // places in a row: 4, 5 or 6
+    std::int16_t soun;                 // 1: sound effects play
+    bool operator==(const State&) const = default;
+};
+inline State state;
+
+// The game's code reads its state by the names the DOS program gave it.
+inline constexpr auto& mhelp = state.mhelp;
+inline constexpr auto& mcol = state.mcol;
+inline constexpr auto& hod = state.hod;
+inline constexpr auto& mcomb = state.mcomb;
+inline constexpr auto& mtemp = state.mtemp;
+inline constexpr auto& fl = state.fl;
+inline constexpr auto& dif = state.dif;
+inline constexpr auto& soun = state.soun;
+
+// The numbers of a saved game, in the file's order: the members of State
+// one after another, mhelp and mcol row by row.
+inline constexpr std::size_t SAVED_NUMBERS = 196;
+using Numbers = std::array<std::int16_t, SAVED_NUMBERS>;
+static_assert(sizeof(State) == sizeof(Numbers) && std::has_unique_object_representations_v<State>,
+              "State is the file's numbers and nothing else");
+inline Numbers numbers_of(const State& s) {
+    Numbers n;
+    std::memcpy(n.data(), &s, sizeof n);
+    return n;
+}
+inline State state_of(const Numbers& n) {
+    State s;
+    std::memcpy(&s, n.data(), sizeof s);
+    return s;
+}
 
 // ---- scoring -------------------------------------------------------------
-void pods(std::int16_t* mtemp, const std::int16_t* mcomb, std::int16_t (*mhelp)[PLACES],
-          std::int16_t dif, std::int16_t hod);
+void pods(std::int16_t* mtemp, const std::int16_t* mcomb, std::int16_t (*mhelp)[PLACES], std::int16_t dif,
+          std::int16_t hod);
 
 // ---- board screen --------------------------------------------------------
 void pole1();
@@ -88,9 +127,9 @@ void menushka(std::int16_t& hod);
 // ---- saved games ---------------------------------------------------------
 void fsave();
 inline constexpr int LOAD_OK = 0;
-inline constexpr int LOAD_NOT_FOUND = 1;  // cannot be opened
-inline constexpr int LOAD_DAMAGED = 2;    // not a saved game; state untouched
-inline constexpr int LOAD_UNREADABLE = 3; // there, but could not be read
+inline constexpr int LOAD_NOT_FOUND = 1;   // cannot be opened
+inline constexpr int LOAD_DAMAGED = 2;     // not a saved game; state untouched
+inline constexpr int LOAD_UNREADABLE = 3;  // there, but could not be read
 // The game writes under 800 bytes, DOS line ends included; a longer file is
 // no saved game and is refused unread.
 inline constexpr unsigned SAVE_MAX_BYTES = 4096;

@@ -1,10 +1,10 @@
 // The in-game menu: four cells below the palette panel, three levels.
+#include "dialog/dialog.h"
 #include "game/game.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/mouse.h"
+#include "platform/targets.h"
 #include "platform/texts.h"
-#include "shell/dialog.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // One game, from whatever the state holds to the win or the loss.
 #include <cstdio>
 
+#include "dialog/dialog.h"
 #include "game/game.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/mouse.h"
 #include "platform/options.h"
+#include "platform/targets.h"
 #include "platform/texts.h"
-#include "shell/dialog.h"
 
 namespace {
 

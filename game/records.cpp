@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "dialog/dialog.h"
 #include "game/game.h"
 #include "platform/console.h"
 #include "platform/dosfiles.h"
 #include "platform/graphics.h"
 #include "platform/options.h"
 #include "platform/texts.h"
-#include "shell/dialog.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ void printrecords() {
         cleardevice();
         // In whatever colour was set last. A table that is there but could
         // not be read is not called missing.
-        outtextxy(320, 175, tr(found == Open::missing ? Text::no_records : Text::unreadable_records));
+        outtextxy(320, 175, tr(found == Open::unreadable ? Text::unreadable_records : Text::no_records));
         return;
     }
     cleardevice();

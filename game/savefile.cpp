@@ -7,44 +7,15 @@
 #include <cstring>
 #include <string>
 
+#include "dialog/dialog.h"
 #include "game/game.h"
 #include "platform/console.h"
 #include "platform/dosfiles.h"
 #include "platform/graphics.h"
+#include "platform/os/os.h"
 #include "platform/texts.h"
-#include "shell/dialog.h"
 
 namespace {
-
-// A whole game state as the file holds it, so a file can be read and
-// judged before anything of the running game is touched.
-struct Saved {
-    std::int16_t mhelp[ROWS][PLACES];
-    std::int16_t mcol[ROWS][PLACES];
-    std::int16_t hod;
-    std::int16_t mcomb[PLACES];
-    std::int16_t mtemp[PLACES];
-    std::int16_t fl;
-    std::int16_t dif;
-    std::int16_t soun;
-};
-static_assert(sizeof(Saved) == 196 * sizeof(std::int16_t), "the file holds 196 numbers");
-
-// The order of the file: mhelp and mcol row by row, hod, mcomb, mtemp, fl,
-// dif, soun. Reader and writer both walk it, so they cannot drift apart.
-template <typename S, typename F>
-void each_number(S& s, F&& f) {
-    for (auto& row : s.mhelp)
-        for (auto& v : row) f(v);
-    for (auto& row : s.mcol)
-        for (auto& v : row) f(v);
-    f(s.hod);
-    for (auto& v : s.mcomb) f(v);
-    for (auto& v : s.mtemp) f(v);
-    f(s.fl);
-    f(s.dif);
-    f(s.soun);
-}
 
 // The file as DOS text, and never more of it than a saved game can hold,
 // should it grow while it is read.
@@ -97,7 +68,7 @@ bool read_number(DosText& f, std::int16_t& v) {
 bool colour(int v) { return v >= 1 && v <= 8; }
 
 // What every part of the game relies on; a state outside it is not a game.
-bool playable(const Saved& s) {
+bool playable(const State& s) {
     if (s.dif < 4 || s.dif > 6) return false;
     if (s.fl < 0 || s.fl > s.dif) return false;
     if (s.hod < 0 || s.hod > 15) return false;
@@ -145,22 +116,25 @@ bool playable(const Saved& s) {
     return true;
 }
 
-// Reads and judges a saved game into s; the game's own state is not touched.
-int readgame(const char* filename, Saved& s) {
+// Reads and judges a saved game into s, so a file is judged before anything
+// of the running game is touched.
+int readgame(const char* filename, State& s) {
     // Only a plain file can be a saved game; a pipe of that name cannot
     // hang the game.
     std::uintmax_t size = 0;
     Open found = Open::ok;
     const File f = open_plain(filename, &size, &found);
-    if (!f) return found == Open::missing ? LOAD_NOT_FOUND : LOAD_UNREADABLE;
+    if (!f) return found == Open::unreadable ? LOAD_UNREADABLE : LOAD_NOT_FOUND;
     if (size > SAVE_MAX_BYTES) return LOAD_DAMAGED;  // not even read
     DosText text{f.get()};
+    Numbers numbers{};
     bool ok = true;
-    each_number(s, [&](std::int16_t& v) { ok = ok && read_number(text, v); });
+    for (std::int16_t& v : numbers) ok = ok && read_number(text, v);
     // Anything after the 196th number means this is not the file we wrote.
     if (ok && skip_space(text) != EOF) ok = false;
     if (std::ferror(f.get())) return LOAD_UNREADABLE;
     if (text.too_long) ok = false;
+    s = state_of(numbers);
     return ok && playable(s) ? LOAD_OK : LOAD_DAMAGED;
 }
 
@@ -169,18 +143,9 @@ int readgame(const char* filename, Saved& s) {
 // way never leaves half a game under the player's name, nor loses the save
 // that was there.
 bool write_game(const char* name) {
-    Saved s;
-    std::memcpy(s.mhelp, mhelp, sizeof mhelp);
-    std::memcpy(s.mcol, mcol, sizeof mcol);
-    s.hod = hod;
-    std::memcpy(s.mcomb, mcomb, sizeof mcomb);
-    std::memcpy(s.mtemp, mtemp, sizeof mtemp);
-    s.fl = fl;
-    s.dif = dif;
-    s.soun = soun;
     std::string text;
     // Text, so each line ends as the system's text files do.
-    each_number(s, [&](std::int16_t& v) { text.append(std::to_string(v)).append(line_end()); });
+    for (const std::int16_t v : numbers_of(state)) text.append(std::to_string(v)).append(os::line_end());
     return replace_file(name, text);
 }
 
@@ -205,21 +170,13 @@ void fsave() {
 }
 
 int checkgame(const char* filename) {
-    Saved s;
+    State s;
     return readgame(filename, s);
 }
 
 int loadgame(const char* filename) {
-    Saved s;
+    State s;
     const int r = readgame(filename, s);
-    if (r != LOAD_OK) return r;
-    std::memcpy(mhelp, s.mhelp, sizeof mhelp);
-    std::memcpy(mcol, s.mcol, sizeof mcol);
-    hod = s.hod;
-    std::memcpy(mcomb, s.mcomb, sizeof mcomb);
-    std::memcpy(mtemp, s.mtemp, sizeof mtemp);
-    fl = s.fl;
-    dif = s.dif;
-    soun = s.soun;
-    return LOAD_OK;
+    if (r == LOAD_OK) state = s;
+    return r;
 }

@@ -9,8 +9,8 @@ constexpr std::int16_t SECRET_EXACT = 22;
 constexpr std::int16_t SECRET_COLOUR = 32;
 }  // namespace
 
-void pods(std::int16_t* mtemp, const std::int16_t* mcomb, std::int16_t (*mhelp)[PLACES],
-          std::int16_t dif, std::int16_t hod) {
+void pods(std::int16_t* mtemp, const std::int16_t* mcomb, std::int16_t (*mhelp)[PLACES], std::int16_t dif,
+          std::int16_t hod) {
     std::int16_t mtcomb[PLACES] = {};
     for (int i = 0; i < dif; ++i) mtcomb[i] = mcomb[i];  // the secret itself stays
 

@@ -26,7 +26,7 @@ constexpr std::array<Effect, 14> effects = {{
     {1, {{{392, 300}}}},
     {1, {{{440, 300}}}},
     {1, {{{494, 300}}}},
-    {1, {{{524, 300}}}},  // 524, not 523: as it always sounded
+    {1, {{{524, 300}}}},              // 524, not 523: as it always sounded
     {2, {{{400, 100}, {150, 100}}}},  // a ball taken back
     {2, {{{500, 100}, {550, 100}}}},  // Enter, Esc
     {12,

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/dosfiles.h"
 #include "platform/os/os.h"
-#include "platform/present.h"
 
 namespace config {
 
@@ -17,34 +15,7 @@ namespace {
 
 using options::Settings;
 
-// Each setter takes the value in lower case; false for one it does not know.
-bool set_language(Settings& s, std::string_view v) {
-    if (v == "auto") {
-        s.lang.reset();
-        return true;
-    }
-    const std::optional<Lang> l = lang_named(v);
-    if (l) s.lang = l;
-    return l.has_value();
-}
-
-bool set_picture(Settings& s, std::string_view v) {
-    if (v != "4:3" && v != "square") return false;
-    s.square_pixels = v == "square";
-    return true;
-}
-
-bool set_scale(Settings& s, std::string_view v) {
-    int n = 0;
-    if (v == "auto") {
-        n = 0;
-    } else {
-        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-        if (ec != std::errc{} || end != v.data() + v.size() || n < 1 || n > present::MAX_SCALE) return false;
-    }
-    s.scale = n;
-    return true;
-}
+using options::lowered;
 
 bool yes_or_no(std::string_view v, bool& flag) {
     if (v != "yes" && v != "no") return false;
@@ -60,21 +31,22 @@ struct Key {
     // line or two ("\n" between them).
     const char* about_ru;
     const char* about_en;
+    // Takes the value in lower case; false for one it does not know.
     bool (*set)(Settings&, std::string_view value);
 };
 
 // In the order the file lists them.
 constexpr std::array KEYS{
     Key{"language", "auto", "auto, ru or en", "Язык текстов: auto (язык системы), ru или en.",
-        "The language of the texts: auto (the system's), ru or en.", set_language},
+        "The language of the texts: auto (the system's), ru or en.", options::take_language},
     Key{"picture", "4:3", "4:3 or square", "Картинка: 4:3 (как на мониторе EGA) или square (квадратные пиксели).",
-        "The picture: 4:3 (as the EGA monitor showed it) or square (square pixels).", set_picture},
+        "The picture: 4:3 (as the EGA monitor showed it) or square (square pixels).", options::take_picture},
     Key{"scale", "auto", "auto or a whole number from 1 to 8",
         "Окно: auto (наибольшее, что помещается на экране) или от 1 до 8\n"
         "(во столько раз больше 640×480, а при квадратных пикселях 640×350).",
         "The window: auto (the largest that fits the desktop) or 1 to 8 (that\n"
         "many times 640x480, or 640x350 in square pixels).",
-        set_scale},
+        options::take_scale},
     Key{"fullscreen", "no", "no or yes", "Полный экран при запуске: no или yes (Alt+Enter переключает всегда).",
         "Start in full screen: no or yes (Alt+Enter switches at any time).",
         [](Settings& s, std::string_view v) { return yes_or_no(v, s.fullscreen); }},
@@ -100,13 +72,6 @@ std::string_view trimmed(std::string_view s) {
     while (!s.empty() && blank(s.front())) s.remove_prefix(1);
     while (!s.empty() && blank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-std::string lowered(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 // A value ends where a comment starts after a blank.
@@ -223,13 +188,6 @@ std::string first_text(Lang lang, std::string_view eol) {
     return s;
 }
 
-std::string file_path() {
-    if (std::string p = os::env("RAZGADKA_CONFIG"); !p.empty()) return p;
-    std::string folder = portable_folder();
-    if (folder.empty()) folder = os::user_config_folder();
-    return folder.empty() ? std::string() : path_string(fs_path(folder) / SETTINGS_FILE);
-}
-
 std::string told(const std::string& path, std::span<const Problem> problems) {
     std::string out;
     const auto line = [&](int n, std::string_view what) {
@@ -244,7 +202,7 @@ std::string told(const std::string& path, std::span<const Problem> problems) {
 }
 
 options::Settings start(int argc, char** argv, Lang system) {
-    const std::string path = file_path();
+    const std::string path = settings_path();
     Read read;
     Open found = Open::missing;
     if (!path.empty()) {
@@ -257,13 +215,14 @@ options::Settings start(int argc, char** argv, Lang system) {
                 read = parse(text);
         }
         if (found == Open::unreadable) read.problems = {{0, "cannot be read"}};
+        if (found == Open::not_a_file) read.problems = {{0, "not a file"}};
     }
     const options::Settings settings = options::from_command_line(argc, argv, system, read.settings);
     if (!path.empty() && found == Open::missing) {
         // Its folder too; where either cannot be made, the game goes on without.
         std::error_code ec;
-        std::filesystem::create_directories(fs_path(path).parent_path(), ec);
-        create_file(path, std::string(os::text_mark()) + first_text(language, line_end()));
+        std::filesystem::create_directories(os::fs_path(path).parent_path(), ec);
+        create_file(path, std::string(os::text_mark()) + first_text(language, os::line_end()));
     }
     if (!read.problems.empty()) std::fputs(told(path, read.problems).c_str(), stderr);
     return settings;

@@ -46,11 +46,6 @@ Read parse(std::string_view text);
 // its values; each line ended by `eol`.
 std::string first_text(Lang lang, std::string_view eol);
 
-// Where the file is: $RAZGADKA_CONFIG; razgadka.ini beside the program when
-// the game is portable; else in the user's settings folder. Empty when
-// none of those can be told.
-std::string file_path();
-
 // What stderr is told of the problems of the file at `path`: a line each,
 // "razgadka: PATH:LINE: WHAT", at most PROBLEMS_TOLD of them and a line
 // counting the rest.
@@ -58,8 +53,9 @@ std::string told(const std::string& path, std::span<const Problem> problems);
 
 // The start of the desktop game: the file read, the command line over it
 // (options::from_command_line, which may print and end the program); then
-// the file written where it was missing, in the language of the game, and
-// what it could not take told on stderr. A file that cannot be written is
+// the file written where nothing of its name was, in the language of the
+// game, and what it could not take told on stderr, a folder, a pipe or a
+// device in its place too ("not a file"). A file that cannot be written is
 // passed over in silence.
 options::Settings start(int argc, char** argv, Lang system);
 

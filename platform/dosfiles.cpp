@@ -9,12 +9,19 @@ namespace fs = std::filesystem;
 
 std::string portable_folder(const std::string& program) {
     std::error_code ec;
-    return !program.empty() && fs::is_regular_file(fs_path(program) / SETTINGS_FILE, ec) ? program : std::string();
+    return !program.empty() && fs::is_regular_file(os::fs_path(program) / SETTINGS_FILE, ec) ? program : std::string();
 }
 
 std::string portable_folder() {
-    static const std::string folder = portable_folder(program_folder());
+    static const std::string folder = portable_folder(os::program_folder());
     return folder;
+}
+
+std::string settings_path() {
+    if (std::string p = os::env("RAZGADKA_CONFIG"); !p.empty()) return p;
+    std::string folder = portable_folder();
+    if (folder.empty()) folder = os::user_config_folder();
+    return folder.empty() ? std::string() : os::path_string(os::fs_path(folder) / SETTINGS_FILE);
 }
 
 std::string drive_a_folder() {
@@ -33,18 +40,24 @@ std::string dos_path(const char* path) {
 
 bool prepare_drive_a() {
     std::error_code ec;
-    const fs::path dir = fs_path(drive_a_folder());
+    const fs::path dir = os::fs_path(drive_a_folder());
     if (fs::is_directory(dir, ec)) return true;
     fs::create_directories(dir, ec);
     return !ec && fs::is_directory(dir, ec);
 }
 
 File open_plain(const std::string& path, std::uintmax_t* size, Open* found) {
-    bool unreadable = false;
-    const int fd = os::open_plain(fs_path(path), size, unreadable);
+    os::NotOpened why = os::NotOpened::missing;
+    const int fd = os::open_plain(os::fs_path(path), size, why);
     std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
     if (fd >= 0 && !f) os::close_file(fd);
-    if (found) *found = f ? Open::ok : fd >= 0 || unreadable ? Open::unreadable : Open::missing;
+    if (!found) return File(f);
+    if (f)
+        *found = Open::ok;
+    else if (fd >= 0 || why == os::NotOpened::unreadable)
+        *found = Open::unreadable;
+    else
+        *found = why == os::NotOpened::not_a_file ? Open::not_a_file : Open::missing;
     return File(f);
 }
 
@@ -81,7 +94,7 @@ bool write_and_place(const fs::path& target, unsigned mode, std::string_view dat
     const bool written = os::write_all(fd, data);
     if (!written) os::close_file(fd);
     // The browser keeps files in memory until files_changed() writes them back.
-    if (written && place(fd, tmp, target, mode)) return backend::files_changed(path_string(target));
+    if (written && place(fd, tmp, target, mode)) return backend::files_changed(os::path_string(target));
     std::error_code ec;
     fs::remove(tmp, ec);
     return false;
@@ -92,11 +105,11 @@ bool write_and_place(const fs::path& target, unsigned mode, std::string_view dat
 bool replace_file(const std::string& path, std::string_view data) {
     fs::path target;
     unsigned mode;
-    return os::replace_target(fs_path(path), target, mode) && write_and_place(target, mode, data, os::put_in_place);
+    return os::replace_target(os::fs_path(path), target, mode) && write_and_place(target, mode, data, os::put_in_place);
 }
 
 bool create_file(const std::string& path, std::string_view data) {
-    return write_and_place(fs_path(path), os::new_file_mode(), data, os::put_new);
+    return write_and_place(os::fs_path(path), os::new_file_mode(), data, os::put_new);
 }
 
 // Long enough for a game that holds the lock to read and replace a file on
@@ -107,7 +120,7 @@ constexpr int LOCK_RETRY_MS = 10;
 FileLock::FileLock(const std::string& path) {
     // Beside the file that is replaced, where the games sharing it through
     // links all look for it.
-    const fs::path file = os::replaced_file(fs_path(path));
+    const fs::path file = os::replaced_file(os::fs_path(path));
     lock_ = file;
     lock_ += ".lock";
     const std::uint64_t give_up = backend::ticks() + LOCK_WAIT_MS;
@@ -126,6 +139,6 @@ FileLock::~FileLock() {
 
 void remove_stale_temporaries(const std::string& folder) {
     std::error_code ec;
-    for (fs::directory_iterator it(fs_path(folder), ec), end; !ec && it != end; it.increment(ec))
-        if (temporary_name(path_string(it->path().filename()))) os::remove_if_abandoned(it->path());
+    for (fs::directory_iterator it(os::fs_path(folder), ec), end; !ec && it != end; it.increment(ec))
+        if (temporary_name(os::path_string(it->path().filename()))) os::remove_if_abandoned(it->path());
 }

@@ -1,7 +1,6 @@
 // The game's files on this machine: where the fixed "a:\" paths live, DOS
 // text, reading a file that cannot hang the game, and replacing a file whole.
-// What differs by system lies in platform/os/, where the functions marked
-// (per system) are defined.
+// What differs by system lies in platform/os/, behind os.h.
 #pragma once
 
 #include <cstdint>
@@ -10,16 +9,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-
-// The game's paths are strings of bytes as the system has them, and UTF-8 on
-// Windows, whose own narrow strings cannot hold every user name. These turn
-// them into std::filesystem paths and back. (per system)
-std::filesystem::path fs_path(const std::string& path);
-std::string path_string(const std::filesystem::path& path);
-
-// The folder the running program lies in; empty when it cannot be told.
-// (per system)
-std::string program_folder();
 
 // The settings file's name. One beside the program makes the game portable,
 // carried on a stick or unpacked from the zip: the program's folder is then
@@ -30,6 +19,10 @@ std::string portable_folder(const std::string& program);
 // The same for the running program's folder, looked at once, at the first
 // call: the game's files stay where they were for the whole run.
 std::string portable_folder();
+// Where the settings file is: $RAZGADKA_CONFIG; SETTINGS_FILE beside the
+// program when the game is portable; else in the user's settings folder.
+// Empty when none of those can be told.
+std::string settings_path();
 
 // "a:\name" names a file in the drive-A folder: $RAZGADKA_DRIVE_A, or else
 // the program's folder when the game is portable, or else
@@ -46,24 +39,21 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// What opening a file for reading found: the file; nothing of that name,
-// or nothing a file can be read from (a pipe, a folder, a device); or a
-// file that is there but could not be read (no permission, another program
-// holds it, a link another user planted in a shared folder). Whatever may
-// write the file afterwards must not take the last for the second.
-enum class Open { ok, missing, unreadable };
+// What opening a file for reading found: the file; nothing of that name;
+// nothing a file can be read from (a pipe, a folder, a device), which the
+// game's own files take for missing; or a file that is there but could
+// not be read (no permission, another program holds it, a link another
+// user planted in a shared folder). Whatever may write the file afterwards
+// must not take the last for missing.
+enum class Open { ok, missing, not_a_file, unreadable };
 
 // Opens one of the game's files for reading without ever waiting: only a
-// plain file opens, so a pipe, a folder or a device counts as missing. A
+// plain file opens, never a pipe, a folder or a device. A
 // link is followed, except one that another user could have planted. The
 // bytes come as they lie on the disk; reading them as DOS text is
 // dos_getc's. `size`, when given, is the file's length, known before
 // anything is read; `found`, when given, what was found.
 File open_plain(const std::string& path, std::uintmax_t* size = nullptr, Open* found = nullptr);
-
-// The line end of a text file written here: CR LF on Windows, as on DOS;
-// LF elsewhere. (per system)
-std::string_view line_end();
 
 // getc on a DOS text file: Ctrl+Z ends it, and nothing after the mark is
 // read, however often it is asked.
@@ -115,8 +105,3 @@ private:
 // killed while writing left behind; never one that a running game is still
 // writing.
 void remove_stale_temporaries(const std::string& folder);
-
-// Called at start, before anything is written: a write past the process's
-// file-size limit then fails like any other failed write instead of ending
-// the game. (per system)
-void survive_file_size_limit();

@@ -3,8 +3,8 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -197,9 +197,7 @@ void putpixel(int x, int y, int color) {
     if (on_screen(x, y)) drawn()[at(x, y)] = static_cast<std::uint8_t>(color & 15);
 }
 
-int getpixel(int x, int y) {
-    return on_screen(x, y) ? pages[static_cast<std::size_t>(active)][at(x, y)] : 0;
-}
+int getpixel(int x, int y) { return on_screen(x, y) ? pages[static_cast<std::size_t>(active)][at(x, y)] : 0; }
 
 void line(int x1, int y1, int x2, int y2) {
     auto& p = drawn();

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/cp866.h"
-#include "platform/mouse.h"
+#include "platform/targets.h"
 
 namespace keys {
 
@@ -175,7 +175,7 @@ void Keyboard::click(int x, int y, bool right, bool second) {
     put({0, clamp16(x), clamp16(y), static_cast<std::int8_t>(right ? 2 : second ? 3 : 1), -1});
 }
 
-bool Keyboard::empty() {
+bool Keyboard::resolve() {
     while (count_ > 0 && ring_[first_].click != 0) {
         Waiting& w = ring_[first_];
         int n = -1;
@@ -188,11 +188,11 @@ bool Keyboard::empty() {
         first_ = (first_ + 1) % MAX_WAITING;
         --count_;
     }
-    return count_ == 0;
+    return count_ > 0;
 }
 
 std::uint16_t Keyboard::pop() {
-    empty();  // a click at the front is read before it is taken
+    resolve();  // a click at the front is read before it is taken
     const Waiting w = ring_[first_];
     first_ = (first_ + 1) % MAX_WAITING;
     --count_;

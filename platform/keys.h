@@ -57,9 +57,7 @@ struct Mods {
     bool ctrl = false;
 };
 
-constexpr std::uint16_t bios(int scan, int character) {
-    return static_cast<std::uint16_t>((scan << 8) | character);
-}
+constexpr std::uint16_t bios(int scan, int character) { return static_cast<std::uint16_t>((scan << 8) | character); }
 
 // The BIOS code of a key that gives no text of its own (Enter, the arrows,
 // F-keys, Alt or Ctrl with a letter, the keypad as cursor keys); -1 when the
@@ -81,15 +79,17 @@ public:
     void push(std::uint16_t key);
     // A click at a page position. It waits in line with the keys and
     // becomes one when it is read: the screen waiting then says which
-    // (mouse.h). One that gives none there is dropped.
+    // (targets.h). One that gives none there is dropped.
     // `second`: the second click of a double click, which only a target
     // takes (mouse::Clicks).
     void click(int x, int y, bool right, bool second = false);
 
-    // No key waiting. A click at the front is read here.
-    bool empty();
+    // Reads the clicks at the front of the line through the targets of the
+    // screen waiting now: each becomes the key it stands for there, or is
+    // dropped where it stands for none. True when a key then waits.
+    bool resolve();
     std::size_t size() const { return count_; }
-    std::uint16_t pop();  // the oldest; call only when not empty
+    std::uint16_t pop();  // the oldest; call only once resolve() is true
     // Forgets the keys and clicks waiting; the text of a key already
     // pressed is still its own when it comes.
     void drop() { first_ = count_ = 0; }

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/config.h"
 #include "platform/cp866.h"
 #include "platform/dosfiles.h"
 #include "platform/graphics.h"
@@ -35,24 +34,19 @@ std::string said(Text t, std::string_view arg) {
     return s;
 }
 
-bool set_scale(Settings& s, std::string_view v, std::string& error) {
-    int n = 0;
-    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-    if (ec != std::errc{} || end != v.data() + v.size() || n < 1 || n > present::MAX_SCALE) {
-        error = said(Text::bad_scale, v);
-        return false;
-    }
-    s.scale = n;
-    return true;
+// A setter of a value both the file and the options take, refusing with
+// `bad` what it does not take.
+template <bool (*TAKE)(Settings&, std::string_view), Text BAD>
+bool set(Settings& s, std::string_view v, std::string& error) {
+    if (TAKE(s, v)) return true;
+    error = said(BAD, v);
+    return false;
 }
 
-bool set_lang(Settings& s, std::string_view v, std::string& error) {
-    const std::optional<Lang> l = lang_named(v);
-    if (!l) {
-        error = said(Text::bad_lang, v);
-        return false;
-    }
-    s.lang = l;
+// A flag: the setting it names, on or off.
+template <bool Settings::*SETTING, bool ON>
+bool flag(Settings& s, std::string_view, std::string&) {
+    s.*SETTING = ON;
     return true;
 }
 
@@ -71,20 +65,21 @@ bool set_game(Settings& s, std::string_view v, std::string& error) {
 }
 
 constexpr std::array OPTIONS{
-    Option{"--scale", Text::missing_number, set_scale},
-    Option{"--fullscreen", std::nullopt,
-           [](Settings& s, std::string_view, std::string&) { return s.fullscreen = true; }},
-    Option{"--numbers", std::nullopt, [](Settings& s, std::string_view, std::string&) { return s.numbers = true; }},
-    Option{"--square-pixels", std::nullopt,
-           [](Settings& s, std::string_view, std::string&) { return s.square_pixels = true; }},
-    Option{"--lang", Text::missing_lang, set_lang},
+    Option{"--scale", Text::missing_number, set<take_scale, Text::bad_scale>},
+    Option{"--fullscreen", std::nullopt, flag<&Settings::fullscreen, true>},
+    Option{"--windowed", std::nullopt, flag<&Settings::fullscreen, false>},
+    Option{"--numbers", std::nullopt, flag<&Settings::numbers, true>},
+    Option{"--no-numbers", std::nullopt, flag<&Settings::numbers, false>},
+    Option{"--picture", Text::missing_picture, set<take_picture, Text::bad_picture>},
+    Option{"--square-pixels", std::nullopt, flag<&Settings::square_pixels, true>},
+    Option{"--lang", Text::missing_lang, set<take_language, Text::bad_lang>},
     Option{"--game", Text::missing_number, set_game},
     Option{"--daily", std::nullopt,
            [](Settings& s, std::string_view, std::string&) {
                s.game = 0;
                return s.daily = true;
            }},
-    Option{"--assist", std::nullopt, [](Settings& s, std::string_view, std::string&) { return s.assist = true; }},
+    Option{"--assist", std::nullopt, flag<&Settings::assist, true>},
 };
 
 Result refused(std::string error) { return {Outcome::refused, std::move(error)}; }
@@ -105,15 +100,40 @@ std::string unescaped(std::string_view s) {
     return out;
 }
 
-// An address is typed by hand, and shared, more than a command line is:
-// there ?lang=EN is English.
-std::string value_in(const Option& o, std::string value) {
-    if (o.name == "--lang")
-        for (char& c : value) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    return value;
+}  // namespace
+
+bool take_language(Settings& s, std::string_view v) {
+    if (v == "auto") {
+        s.lang.reset();
+        return true;
+    }
+    const std::optional<Lang> l = lang_named(v);
+    if (l) s.lang = l;
+    return l.has_value();
 }
 
-}  // namespace
+bool take_picture(Settings& s, std::string_view v) {
+    if (v != "4:3" && v != "square") return false;
+    s.square_pixels = v == "square";
+    return true;
+}
+
+bool take_scale(Settings& s, std::string_view v) {
+    int n = 0;
+    if (v != "auto") {
+        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+        if (ec != std::errc{} || end != v.data() + v.size() || n < 1 || n > present::MAX_SCALE) return false;
+    }
+    s.scale = n;
+    return true;
+}
+
+std::string lowered(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
 
 Result parse(std::span<const std::string_view> args, Settings& settings) {
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -157,13 +177,14 @@ Settings from_query(std::string_view query) {
         for (const Option& o : OPTIONS) {
             if (name != o.name) continue;
             std::string error;
-            const std::string value =
-                eq == std::string_view::npos ? std::string{} : value_in(o, unescaped(word.substr(eq + 1)));
+            const std::string value = eq == std::string_view::npos ? std::string{} : unescaped(word.substr(eq + 1));
+            // An address is typed by hand, and shared, more than a command
+            // line is: there ?lang=EN is English.
             if (!o.takes_value())
                 o.set(settings, {}, error);
-            else if (eq != std::string_view::npos && o.set(settings, value, error))
+            else if (eq != std::string_view::npos && o.set(settings, lowered(value), error))
                 continue;
-            else if (o.name == "--game")  // a game asked for and not played is told
+            else if (o.name == "--game")  // a game asked for and not played is told as it was
                 settings.refused_game = value;
             // Any other bad value changes nothing.
         }
@@ -188,7 +209,7 @@ std::string address_note(const Settings& settings) {
 std::string usage() { return tr(Text::usage); }
 
 std::string help() {
-    const std::string file = config::file_path();
+    const std::string file = settings_path();
     return usage() + said(Text::help, cp866::to_utf8(tr(Text::hint_press_enter))) +
            said(Text::help_settings, file.empty() ? SETTINGS_FILE : file);
 }
@@ -199,6 +220,14 @@ void apply(const Settings& settings, Lang system, std::int64_t utc_seconds) {
     ega::set_aspect(settings.square_pixels ? present::Aspect::square : present::Aspect::monitor);
     numbered_game = settings.daily ? game_of_day(utc_seconds) : settings.game;
     assist_mode = settings.assist;
+}
+
+void reset() {
+    language = Lang::ru;
+    ball_numbers = false;
+    ega::set_aspect(present::Aspect::square);
+    numbered_game = 0;
+    assist_mode = false;
 }
 
 void apply(const Settings& settings, Lang system) {
@@ -214,9 +243,7 @@ Settings from_command_line(int argc, char** argv, Lang system, Settings settings
         case Outcome::play: return settings;
         case Outcome::help: std::fputs(help().c_str(), stdout); std::exit(0);
         case Outcome::version: std::puts("razgadka " RAZGADKA_VERSION); std::exit(0);
-        case Outcome::refused:
-            std::fprintf(stderr, "razgadka: %s\n%s", r.error.c_str(), usage().c_str());
-            std::exit(2);
+        case Outcome::refused: std::fprintf(stderr, "razgadka: %s\n%s", r.error.c_str(), usage().c_str()); std::exit(2);
     }
     return settings;
 }

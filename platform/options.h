@@ -22,19 +22,33 @@ inline bool assist_mode = false;
 
 namespace options {
 
+// Each setting the settings file keeps has an option that takes it back
+// for one run (--windowed, --no-numbers, --picture 4:3, --scale auto,
+// --lang auto), so the command line wins over the file either way.
 struct Settings {
-    int scale = 0;            // --scale N; 0: from the desktop's size
-    bool fullscreen = false;  // --fullscreen
-    bool numbers = false;     // --numbers
-    bool square_pixels = false;  // --square-pixels: not the 4:3 picture
-    std::optional<Lang> lang;  // --lang ru|en; nothing: the system's
-    std::uint32_t game = 0;    // --game N; 0: none
-    bool daily = false;        // --daily: the game of today's date
-    bool assist = false;       // --assist
+    int scale = 0;               // --scale N; 0: from the desktop's size (auto)
+    bool fullscreen = false;     // --fullscreen; --windowed
+    bool numbers = false;        // --numbers; --no-numbers
+    bool square_pixels = false;  // --square-pixels, --picture square: not 4:3
+    std::optional<Lang> lang;    // --lang ru|en; nothing: the system's (auto)
+    std::uint32_t game = 0;      // --game N; 0: none
+    bool daily = false;          // --daily: the game of today's date
+    bool assist = false;         // --assist
     // The page's address asked for a game that cannot be: what it gave.
     // The page plays the plain game and says why (address_note).
     std::optional<std::string> refused_game;
 };
+
+// The values that the settings file and the options both take, read alike
+// by both: each sets its setting from `value`, exactly as written, and says
+// whether it was one it takes (else nothing changes).
+bool take_language(Settings& s, std::string_view value);  // auto, ru, en
+bool take_picture(Settings& s, std::string_view value);   // 4:3, square
+bool take_scale(Settings& s, std::string_view value);     // auto, 1 to 8
+
+// The ASCII letters in lower case, the rest as it is: where any case is
+// taken, in the settings file and in the page's address.
+std::string lowered(std::string_view s);
 
 // The numbers of the numbered games.
 inline constexpr std::uint32_t GAME_MAX = 99999999;
@@ -75,6 +89,10 @@ std::string address_note(const Settings& settings);
 void apply(const Settings& settings, Lang system, std::int64_t utc_seconds);
 // The same by the system's clock.
 void apply(const Settings& settings, Lang system);
+// Each of the things apply() puts into force, back as the program starts
+// with them: Russian, the balls without numbers, square pixels, no numbered
+// game, no help. The scripted backend's reset starts a test from here.
+void reset();
 
 // The desktop's command line, over `settings` (the settings file's): --help
 // and --version print and end the program with 0; a bad argument prints why

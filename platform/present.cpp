@@ -73,8 +73,7 @@ void put(std::uint8_t* d, std::uint32_t v) {
 // `count` page pixels, each as `scale` surface pixels; the usual scales
 // get their own loops, which the compiler unrolls.
 template <int Bytes, int Scale>
-std::uint8_t* blocks(std::uint8_t* d, const std::uint8_t* src, int count, const Colours& colours,
-                     int scale) {
+std::uint8_t* blocks(std::uint8_t* d, const std::uint8_t* src, int count, const Colours& colours, int scale) {
     const int n = Scale > 0 ? Scale : scale;
     for (int i = 0; i < count; ++i) {
         const std::uint32_t v = colours[src[i] & 15];
@@ -84,8 +83,7 @@ std::uint8_t* blocks(std::uint8_t* d, const std::uint8_t* src, int count, const 
 }
 
 template <int Bytes>
-std::uint8_t* row_blocks(std::uint8_t* d, const std::uint8_t* src, int count, const Colours& colours,
-                         int scale) {
+std::uint8_t* row_blocks(std::uint8_t* d, const std::uint8_t* src, int count, const Colours& colours, int scale) {
     switch (scale) {
         case 1: return blocks<Bytes, 1>(d, src, count, colours, scale);
         case 2: return blocks<Bytes, 2>(d, src, count, colours, scale);
@@ -172,8 +170,7 @@ const Shares& share_table() {
 // `out` is the clipped surface rectangle; every pixel of it maps back to
 // a page pixel of the area, so no index below can go out of the page.
 template <int Bytes>
-void draw_rows(const std::uint8_t* page, const Colours& colours, Placement at, const Surface& s,
-               Rect out) {
+void draw_rows(const std::uint8_t* page, const Colours& colours, Placement at, const Surface& s, Rect out) {
     const int scale = at.scale;
     // A block cut by the surface's left edge, whole blocks, one cut by the right edge.
     const int first_sx = (out.x - at.x) / scale;
@@ -273,8 +270,7 @@ int fitting_scale(int scale, int usable_w, int usable_h, int frame_w, int frame_
     return std::max(scale, 1);
 }
 
-Rect draw(const std::uint8_t* page, Rect area, const Colours& colours, Placement at,
-          const Surface& surface) {
+Rect draw(const std::uint8_t* page, Rect area, const Colours& colours, Placement at, const Surface& surface) {
     if (!page || !surface.pixels || at.scale < 1) return {};
     // The area within the page, then its image within the surface.
     const int ax0 = std::max(area.x, 0), ay0 = std::max(area.y, 0);

@@ -98,8 +98,7 @@ using Colours = std::array<std::uint32_t, 16>;
 
 // Draws `area` of the page, each pixel as a scale x scale block at its
 // placement, clipped to the surface. Returns the surface rectangle written.
-Rect draw(const std::uint8_t* page, Rect area, const Colours& colours, Placement at,
-          const Surface& surface);
+Rect draw(const std::uint8_t* page, Rect area, const Colours& colours, Placement at, const Surface& surface);
 
 // The page drawn into surfaces of one size, in one aspect. At 4:3 a window
 // pixel is never larger than a page pixel: it shows the page pixel it lies

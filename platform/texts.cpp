@@ -21,19 +21,26 @@ struct Entry {
 constexpr const char* HELP =
     "The code-breaking game with coloured balls.\n"
     "\n"
-    "  --scale N        start with a window of N times 640x480 pixels (640x350\n"
-    "                   with --square-pixels), N from 1 to 8, or the largest N\n"
-    "                   that fits the desktop (default: the largest 4:3 window\n"
-    "                   that fits 90 % of the desktop; with --square-pixels\n"
+    "  --scale N|auto   start with a window of N times 640x480 pixels (640x350\n"
+    "                   in square pixels), N from 1 to 8, or the largest N that\n"
+    "                   fits the desktop; auto, the default: the largest 4:3\n"
+    "                   window that fits 90 % of the desktop (in square pixels\n"
     "                   the largest N); the window resizes and maximises\n"
     "  --fullscreen     start in full screen; Alt+Enter switches either way\n"
+    "  --windowed       start in a window, the default\n"
     "  --numbers        the colour number (1-8) inside every ball\n"
+    "  --no-numbers     the balls without numbers, the default\n"
+    "  --picture 4:3|square\n"
+    "                   4:3, the default: the picture of the EGA monitor;\n"
+    "                   square: as --square-pixels\n"
     "  --square-pixels  the 640x350 screen in square pixels, at whole scales,\n"
     "                   with circles round in pixels: 27 % flatter than the 4:3\n"
     "                   picture of the EGA monitor, which is the default\n"
-    "  --lang ru|en     Russian or English texts (default: the system's\n"
-    "                   language; Russian when it is Russian, Belarusian,\n"
-    "                   Kazakh or Kyrgyz, C, POSIX or not set, else English)\n"
+    "  --lang ru|en|auto\n"
+    "                   Russian or English texts, or auto, the default: the\n"
+    "                   system's language; Russian when it is Russian,\n"
+    "                   Belarusian, Kazakh or Kyrgyz, C, POSIX or not set, else\n"
+    "                   English\n"
     "  --game N         numbered game N, 1 to 99999999: its secret comes from N\n"
     "                   and the difficulty, the same everywhere, to replay or to\n"
     "                   give to a friend; its end prints a text to share\n"
@@ -50,8 +57,9 @@ constexpr const char* HELP =
     "screens a click goes on. Names are typed.\n";
 
 constexpr const char* USAGE =
-    "Usage: razgadka [--scale N] [--fullscreen] [--numbers] [--square-pixels]\n"
-    "       [--lang ru|en] [--game N | --daily] [--assist] [--help] [--version]\n";
+    "Usage: razgadka [--scale N|auto] [--fullscreen | --windowed]\n"
+    "       [--numbers | --no-numbers] [--picture 4:3|square] [--square-pixels]\n"
+    "       [--lang ru|en|auto] [--game N | --daily] [--assist] [--help] [--version]\n";
 
 // What --help says of the settings file; %s is its path.
 constexpr const char* HELP_SETTINGS =
@@ -59,7 +67,9 @@ constexpr const char* HELP_SETTINGS =
     "Settings: the file %s\n"
     "(RAZGADKA_CONFIG names another) keeps the language, the picture, the scale,\n"
     "full screen and the numbers. The first start writes it, each setting\n"
-    "explained; an option given here wins over it for that run.\n";
+    "explained; an option given here wins over it for that run, and --lang auto,\n"
+    "--picture 4:3, --scale auto, --windowed and --no-numbers take its settings\n"
+    "back to the defaults.\n";
 
 // clang-format off
 constexpr Entry TABLE[] = {
@@ -115,7 +125,7 @@ constexpr Entry TABLE[] = {
     {Text::you_scored, "Вы набрали: "_cp, "You scored: "_cp},
     {Text::of_900_points, " из 900 очков."_cp, " of 900 points"_cp},
     {Text::enter_your_name, "Введите ваше имя:"_cp, " Enter your name:"_cp},
-    {Text::assisted_game, "С подсказками"_cp, "Assisted game:"_cp},
+    {Text::assisted_game, "С подсказками:"_cp, "Assisted game:"_cp},
     {Text::assisted_no_record, "рекорд не пишется"_cp, "no record kept"_cp},
 
     {Text::window_title, "razgadka", "razgadka"},
@@ -141,9 +151,11 @@ constexpr Entry TABLE[] = {
     {Text::unrecognised_argument, "unrecognised argument '%s'", "unrecognised argument '%s'"},
     {Text::missing_number, "missing number after '%s'", "missing number after '%s'"},
     {Text::missing_lang, "missing language after '%s'", "missing language after '%s'"},
-    {Text::bad_scale, "the scale must be a whole number from 1 to 8, not '%s'",
-     "the scale must be a whole number from 1 to 8, not '%s'"},
-    {Text::bad_lang, "the language must be ru or en, not '%s'", "the language must be ru or en, not '%s'"},
+    {Text::missing_picture, "missing picture after '%s'", "missing picture after '%s'"},
+    {Text::bad_scale, "the scale must be auto or a whole number from 1 to 8, not '%s'",
+     "the scale must be auto or a whole number from 1 to 8, not '%s'"},
+    {Text::bad_lang, "the language must be ru, en or auto, not '%s'", "the language must be ru, en or auto, not '%s'"},
+    {Text::bad_picture, "the picture must be 4:3 or square, not '%s'", "the picture must be 4:3 or square, not '%s'"},
     {Text::bad_game, "the game must be a whole number from 1 to 99999999, not '%s'",
      "the game must be a whole number from 1 to 99999999, not '%s'"},
 };

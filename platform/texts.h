@@ -95,8 +95,10 @@ enum class Text {
     unrecognised_argument,  // "... '%s'"
     missing_number,         // "... '%s'"
     missing_lang,           // "... '%s'"
+    missing_picture,        // "... '%s'"
     bad_scale,              // "... '%s'"
     bad_lang,               // "... '%s'"
+    bad_picture,            // "... '%s'"
     bad_game,               // "... '%s'"
     count_
 };

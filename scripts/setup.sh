@@ -44,7 +44,8 @@ group_run() {
 }
 # The unit suite, the benchmarks and the real window under Xvfb, under
 # openbox (full screen, and a window resized and maximised, under a window
-# manager) and under weston (Wayland).
+# manager) and under weston (Wayland); clang-format to check the tree's
+# format.
 group_test() {
     need lib "gtest GTest" libgtest-dev "GoogleTest (pkg-config gtest, or CMake's GTest)"
     need lib "benchmark benchmark" libbenchmark-dev "Google Benchmark (pkg-config benchmark, or CMake's benchmark)"
@@ -60,6 +61,7 @@ group_test() {
     need cmd openbox openbox "openbox"
     need cmd wmctrl wmctrl "wmctrl (a window maximised)"
     need cmd weston weston "weston"
+    wish cmd "clang-format-14 clang-format" clang-format "clang-format (the tree is formatted with its version 14)"
 }
 # The Debian package, and the checks of what a desktop install carries.
 group_package() {

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "dialog/dialog.h"
 #include "game/game.h"
-#include "shell/dialog.h"
 #include "shell/shell.h"
 
 namespace {
@@ -47,7 +47,8 @@ const char* razgadka_check(int folder, const char* name, int name_bytes, int siz
     if (name_bytes < 0) return NO_SUCH_NAME;
     const std::string_view n(name, static_cast<std::size_t>(name_bytes));
     const bool records = folder == DRIVE_A && n == "records.txt";
-    const bool help = folder == DRIVE_A && std::find(std::begin(HELP_FILES), std::end(HELP_FILES), n) != std::end(HELP_FILES);
+    const bool help =
+        folder == DRIVE_A && std::find(std::begin(HELP_FILES), std::end(HELP_FILES), n) != std::end(HELP_FILES);
     if (folder == DRIVE_A ? !(records || help) : folder != SAVED_GAMES || !saved_game_name(n)) return NO_SUCH_NAME;
     if (size < 0 || static_cast<unsigned>(size) > SAVE_MAX_BYTES) return TOO_LARGE;
     if (records) return static_cast<unsigned>(size) == RECORDS_BYTES ? FIT : RECORDS_SIZE;

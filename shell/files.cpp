@@ -5,14 +5,15 @@
 #include <string>
 #include <system_error>
 
+#include "dialog/dialog.h"
 #include "game/game.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/dosfiles.h"
 #include "platform/graphics.h"
 #include "platform/options.h"
+#include "platform/os/os.h"
 #include "platform/texts.h"
-#include "shell/dialog.h"
 #include "shell/shell.h"
 
 namespace {
@@ -40,9 +41,9 @@ namespace fs = std::filesystem;
 // (<prefix>/share/games/razgadka for <prefix>/games/razgadka), or beside the
 // program (the Windows folder, a build tree).
 File shipped_help(const std::string& name) {
-    const std::string dir = program_folder();
+    const std::string dir = os::program_folder();
     if (dir.empty()) return nullptr;
-    const std::string prefix = path_string(fs_path(dir).parent_path());
+    const std::string prefix = os::path_string(os::fs_path(dir).parent_path());
     for (const std::string& p : {prefix + "/share/games/razgadka/" + name, dir + "/" + name})
         if (File f = open_plain(p)) return f;
     return nullptr;
@@ -54,7 +55,7 @@ void put_help(const std::string& name) {
     const std::string target = drive_a_folder() + "/" + name;
     // The player's own help stays; so does anything else of that name, a
     // link too.
-    if (fs::symlink_status(fs_path(target), ec).type() != fs::file_type::not_found) return;
+    if (fs::symlink_status(os::fs_path(target), ec).type() != fs::file_type::not_found) return;
     const File f = shipped_help(name);
     if (!f) return;
     std::string text;
@@ -133,7 +134,7 @@ void install_help() {
 }
 
 void prepare_files() {
-    survive_file_size_limit();
+    os::survive_file_size_limit();
     remove_stale_temporaries(".");
     if (prepare_drive_a()) remove_stale_temporaries(drive_a_folder());
     install_help();

@@ -3,25 +3,31 @@
 #include <cstdint>
 #include <memory>
 
+#include "dialog/dialog.h"
 #include "game/game.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/mouse.h"
 #include "platform/options.h"
-#include "shell/dialog.h"
+#include "platform/targets.h"
 #include "shell/shell.h"
 #include "sphere/sphere.h"
 
 // p wraps after 32767, and -32768 is even: the pages still alternate.
-int frame_page() { return p & 1; }
+int frame_page() { return shell::p & 1; }
 
+namespace shell {
 namespace {
 
 // The saved blank sphere area. Obtained once and kept for the whole run;
 // a second start-up (the tests run it again and again) reuses it.
 std::unique_ptr<std::uint8_t[]> ptr;
 unsigned size = 0;
+
+}  // namespace
+}  // namespace shell
+
+namespace {
 
 // A game, or the choice of one to load: in_game holds while it runs, and
 // goes however it ends (the tests leave by a throw). Each called by name:
@@ -46,35 +52,34 @@ void play_loaded() {
 
 void action(std::int16_t flag, int page) {
     switch (flag) {
-    case 0:
-        play_new();  // shows the frame's page itself
-        cleardevice();
-        break;
-    case 1:
-        setvisualpage(page);
-        cleardevice();
-        play_loaded();
-        cleardevice();
-        break;
-    case 2:
-        setvisualpage(page);
-        cleardevice();
-        deleteaction();
-        cleardevice();
-        break;
-    case 3:
-        setvisualpage(page);
-        printrecords();
-        anykey();
-        cleardevice();
-        break;
-    case 4:
-        setvisualpage(page);
-        cleardevice();
-        spravka();  // clears the page when it is done
-        break;
-    default:
-        quit(1);
+        case 0:
+            play_new();  // shows the frame's page itself
+            cleardevice();
+            break;
+        case 1:
+            setvisualpage(page);
+            cleardevice();
+            play_loaded();
+            cleardevice();
+            break;
+        case 2:
+            setvisualpage(page);
+            cleardevice();
+            deleteaction();
+            cleardevice();
+            break;
+        case 3:
+            setvisualpage(page);
+            printrecords();
+            anykey();
+            cleardevice();
+            break;
+        case 4:
+            setvisualpage(page);
+            cleardevice();
+            spravka();  // clears the page when it is done
+            break;
+        default: quit(1);
     }
 }
 
@@ -93,22 +98,22 @@ void menu_start() {
     setbkcolor(0);
     cleardevice();
 
-    r = 60;
-    g = 0.2;
-    p = 0;
-    dalpha = 0.05;
-    alpha = -0.05;
+    sphere::r = 60;
+    sphere::g = 0.2;
+    shell::p = 0;
+    sphere::dalpha = 0.05;
+    sphere::alpha = -0.05;
 
-    size = imagesize(40, 70, 270, 285);
-    if (!ptr) ptr = std::make_unique<std::uint8_t[]>(size);
-    getimage(40, 70, 270, 285, ptr.get());
+    shell::size = imagesize(40, 70, 270, 285);
+    if (!shell::ptr) shell::ptr = std::make_unique<std::uint8_t[]>(shell::size);
+    getimage(40, 70, 270, 285, shell::ptr.get());
 }
 
 void menu_frame(int flag) {
-    putimage(40, 70, ptr.get(), 0);
+    putimage(40, 70, shell::ptr.get(), 0);
     menu(flag);
-    karkas(g, g, alpha);
-    alpha = dalpha + alpha;
+    sphere::karkas(sphere::g, sphere::g, sphere::alpha);
+    sphere::alpha = sphere::dalpha + sphere::alpha;
 }
 
 void mainmenu() {
@@ -131,7 +136,7 @@ void mainmenu() {
         menu_targets();
         const bool waiting = bioskey(1) != 0;
         // The pointer moved over a line: it is selected, as 8 and 2 would.
-        if (const int line = mouse::hovered(); line >= 0) flag = static_cast<std::int16_t>(line);
+        if (const int line = mouse::take_hovered(); line >= 0) flag = static_cast<std::int16_t>(line);
         if (waiting) {
             ch = static_cast<std::uint8_t>(bioskey(0) & 0xFF);
             // A click chooses the line it was made on.
@@ -153,6 +158,6 @@ void mainmenu() {
         // The original ran as fast as the machine drew; a steady rate keeps
         // the sphere turning at one speed everywhere.
         frame_pace(30);
-        p = static_cast<std::int16_t>(p + 1);
+        shell::p = static_cast<std::int16_t>(shell::p + 1);
     }
 }

@@ -2,8 +2,8 @@
 #include "game/game.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/mouse.h"
 #include "platform/options.h"
+#include "platform/targets.h"
 #include "platform/texts.h"
 #include "shell/shell.h"
 
@@ -31,9 +31,11 @@ void newgame() {
         for (int n = 1; n <= 3; ++n) mouse::target(330, 174 + 10 * n, 409, 183 + 10 * n, mouse::digit(n));
         // Whole keys, so a scan code never picks a difficulty (Alt+N is "1").
         const int ch = getkey();
+        // clang-format off
         if (ch == '1') { dif = 4; break; }
         if (ch == '2') { dif = 5; break; }
         if (ch == '3') { dif = 6; break; }
+        // clang-format on
     }
     // A numbered game's secret is known only once its difficulty is.
     nomer = numbered_game;

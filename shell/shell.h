@@ -6,7 +6,10 @@
 
 #include "platform/texts.h"
 
-inline std::int16_t p;  // frame counter; its parity picks the page
+namespace shell {
+inline std::int16_t p;  // the main menu's frame counter; its parity picks the page
+}  // namespace shell
+
 // A game, or the choice before one, is on the screen: the web page asks
 // before it changes the files under it.
 inline bool in_game = false;

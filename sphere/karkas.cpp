@@ -5,6 +5,8 @@
 #include "platform/graphics.h"
 #include "sphere/sphere.h"
 
+namespace sphere {
+
 void podschet(double l, double b, double* ar1) {
     const double rr = r;
     ar1[0] = rr * std::cos(b) * std::sin(l);
@@ -27,8 +29,8 @@ void segment(double l, double b, double da, double* t1) {
     rotatez(t2, rz, da);
     setcolor(9);
     // The int conversion drops the fraction: -0.9 and 0.9 both land on the centre.
-    line(static_cast<int>(t1[0]) + 160, static_cast<int>(t1[1]) + 175,
-         static_cast<int>(t2[0]) + 160, static_cast<int>(t2[1]) + 175);
+    line(static_cast<int>(t1[0]) + 160, static_cast<int>(t1[1]) + 175, static_cast<int>(t2[0]) + 160,
+         static_cast<int>(t2[1]) + 175);
     for (int i = 0; i < 4; ++i) t1[i] = t3[i];
 }
 
@@ -47,3 +49,5 @@ void karkas(double dl, double db, double da) {
         for (double l = 0.0; l <= 6.28 + g; l += dl) segment(l, b, da, t1);
     }
 }
+
+}  // namespace sphere

@@ -4,6 +4,8 @@
 
 #include "sphere/sphere.h"
 
+namespace sphere {
+
 // The matrices laid out as they are written on paper.
 // clang-format off
 void makerz(double (*ar)[4], double a) {
@@ -43,3 +45,5 @@ void rotatex(double* ar1, double (*ar2)[4], double alpha) {
     makerx(rx, alpha);
     transform(ar1, ar2);
 }
+
+}  // namespace sphere

@@ -200,12 +200,11 @@ inline void draw_board() {
 // The state of a game just begun at difficulty 1 against `secret`: every
 // row empty, no ball entered, the sound on.
 inline void fresh_state(const std::int16_t (&secret)[PLACES]) {
+    state = State{};
     for (auto& row : mhelp)
         for (auto& x : row) x = EMPTY_MARKER;
-    for (auto& row : mcol)
-        for (auto& x : row) x = 0;
-    for (int j = 0; j < PLACES; ++j) mcomb[j] = secret[j], mtemp[j] = 0;
-    hod = 0, fl = 0, dif = 4, soun = 1;
+    for (int j = 0; j < PLACES; ++j) mcomb[j] = secret[j];
+    dif = 4, soun = 1;
 }
 
 // Three rows played at difficulty 2, two balls of the fourth entered, and

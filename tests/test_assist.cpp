@@ -77,13 +77,12 @@ std::vector<std::pair<int, std::uint64_t>> heard() {
 
 class Assist : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { reset(); }
+    void TearDown() override { script::reset(); }
+    // A fresh start, of a run with --assist.
+    static void reset() {
         script::reset();
         assist_mode = true;
-    }
-    void TearDown() override {
-        assist_mode = false;
-        script::reset();
     }
     static void start(const std::vector<std::int16_t>& secret) {
         std::int16_t s[PLACES] = {1, 1, 1, 1, 1, 1};
@@ -124,7 +123,7 @@ TEST_F(Assist, TheCountIsTheSecretsThatAgreeWithEveryScoredRow) {
         {{3, 1, 4, 1, 5, 2}, "112233\r445566\r123456\r"},
     };
     for (const auto& b : boards) {
-        script::reset();
+        reset();
         start(b.secret);
         script::keys(b.rows + "?");
         ASSERT_TRUE(play_until_waiting()) << b.rows;
@@ -142,7 +141,7 @@ TEST_F(Assist, TheCountIsTheSecretsThatAgreeWithEveryScoredRow) {
         EXPECT_TRUE(hint_is(tr(Text::hint_enter_guess)));
     }
     // A full row asked for Enter before the count, and does after it.
-    script::reset();
+    reset();
     start({1, 1, 2, 3});
     script::keys("5555?\x1b\x1b");  // the menu opened and closed: the hint stays
     ASSERT_TRUE(play_until_waiting());
@@ -176,18 +175,26 @@ TEST_F(Assist, EveryRowOfTheComputerAgreesWithTheRowsBefore) {
     } levels[] = {{4, 12}, {5, 4}, {6, 3}};
     for (const auto& level : levels)
         for (std::uint32_t n = 1; n <= level.games; ++n) {
-            script::reset();
+            reset();
             support::fresh_state({1, 1, 1, 1, 1, 1});
             dif = static_cast<std::int16_t>(level.places);
             numbered_secret(n, dif, mcomb);
             bool won = false;
+            int asked = 0;  // '!' presses since the last Enter
             script::on_wait([&] {
                 won = hod <= 14 && mhelp[hod][dif - 1] == EXACT_MARKER;
                 if (won || hod > 14) return;  // the ending waits: it is over
                 if (fl < dif) {
+                    // A '!' that fills nothing would be asked again for ever;
+                    // no key then ends the game's run, and the test fails.
+                    if (++asked > 1) {
+                        ADD_FAILURE() << "'!' left row " << hod + 1 << " of game " << n << " unfilled";
+                        return;
+                    }
                     script::key('!');
                     return;
                 }
+                asked = 0;
                 EXPECT_TRUE(agrees_with_the_board(mtemp)) << "game " << n << ", row " << hod + 1;
                 script::key('\r');
             });

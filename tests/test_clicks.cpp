@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "dialog/dialog.h"
 #include "game/game.h"
 #include "platform/cp866.h"
-#include "platform/mouse.h"
 #include "platform/script/script.h"
-#include "shell/dialog.h"
+#include "platform/targets.h"
 #include "shell/shell.h"
 #include "tests/support.h"
 
@@ -135,20 +135,19 @@ TEST_F(Clicks, BoardWhileARowIsEntered) {
         probes.push_back({"its edge", 440, y - 10, Button::left, digit(n)});
         probes.push_back({"its label", 490, y + 7, Button::left, digit(n)});
     }
-    probes.insert(probes.end(),
-                  {{"\"del - удалить\"", 450, 262, Button::left, DEL},
-                   {"its last letter", 540, 264, Button::left, DEL},
-                   {"the row's last ball", 218, 320, Button::left, DEL},
-                   {"its edge", 228, 310, Button::left, DEL},
-                   {"the ball before it", 194, 320, Button::left, NONE},
-                   {"the next place, empty", 242, 320, Button::left, NONE},
-                   {"the hint, which does not ask for Enter", 490, 27, Button::left, NONE},
-                   {"a marker's place", 150, 320, Button::left, NONE},
-                   {"the turn counter", 510, 72, Button::left, NONE},
-                   {"the menu area", 490, 320, Button::left, NONE},
-                   {"right of the palette", 560, 150, Button::left, NONE},
-                   {"a right click anywhere", 100, 100, Button::right, ESC},
-                   {"a right click on a ball", 450, 100, Button::right, ESC}});
+    probes.insert(probes.end(), {{"\"del - удалить\"", 450, 262, Button::left, DEL},
+                                 {"its last letter", 540, 264, Button::left, DEL},
+                                 {"the row's last ball", 218, 320, Button::left, DEL},
+                                 {"its edge", 228, 310, Button::left, DEL},
+                                 {"the ball before it", 194, 320, Button::left, NONE},
+                                 {"the next place, empty", 242, 320, Button::left, NONE},
+                                 {"the hint, which does not ask for Enter", 490, 27, Button::left, NONE},
+                                 {"a marker's place", 150, 320, Button::left, NONE},
+                                 {"the turn counter", 510, 72, Button::left, NONE},
+                                 {"the menu area", 490, 320, Button::left, NONE},
+                                 {"right of the palette", 560, 150, Button::left, NONE},
+                                 {"a right click anywhere", 100, 100, Button::right, ESC},
+                                 {"a right click on a ball", 450, 100, Button::right, ESC}});
     script::keys("12");
     clicks_at_first_wait(pole, probes, "board, two balls");
 }
@@ -165,17 +164,18 @@ TEST_F(Clicks, BoardAskingForEnter) {
 }
 
 TEST_F(Clicks, BoardWithAnEmptyRowHasNoLastBall) {
-    clicks_at_first_wait(pole, {{"the first place", 194, 320, Button::left, NONE},
-                                {"left of it", 170, 320, Button::left, NONE},
-                                {"the palette still", 450, 121, Button::left, digit(2)}},
+    clicks_at_first_wait(pole,
+                         {{"the first place", 194, 320, Button::left, NONE},
+                          {"left of it", 170, 320, Button::left, NONE},
+                          {"the palette still", 450, 121, Button::left, digit(2)}},
                          "board, no ball");
 }
 
 TEST_F(Clicks, ResumedFullRowDoesNotAskForEnterSoTheHintIsNoTarget) {
     fl = 4;
     for (int j = 0; j < 4; ++j) mtemp[j] = static_cast<std::int16_t>(j + 1);
-    clicks_at_first_wait(pole, {{"the hint", 490, 27, Button::left, NONE},
-                                {"the last ball", 266, 320, Button::left, DEL}},
+    clicks_at_first_wait(pole,
+                         {{"the hint", 490, 27, Button::left, NONE}, {"the last ball", 266, 320, Button::left, DEL}},
                          "board, resumed");
 }
 
@@ -215,8 +215,9 @@ TEST_F(Clicks, ScreensThatWaitForAnyKeyAndThoseThatWantTyping) {
         {"the score", "5678\rx", in_game, ANYWHERE},
         {"the name entry", "5678\rxx", in_game, NAME_ENTRY},
         {"the records after a win", "5678\rxxIvan\r", in_game, ANYWHERE},
-        {"the secret of a game given up", "\x1b"
-                                          "888\r",
+        {"the secret of a game given up",
+         "\x1b"
+         "888\r",
          in_game, ANYWHERE},
     };
     fs::create_directory("busy.txt");  // a save by that name cannot be written
@@ -320,17 +321,17 @@ TEST_F(Clicks, AClickOnExitEnds) {
 }
 
 TEST_F(Clicks, BoardClicksPutTakeBackAndSubmit) {
-    script::click(450, 142);   // palette ball 3
-    script::click(485, 189);   // the label "- 5"
-    script::click(218, 320);   // the last ball: 5 goes
-    script::click(450, 100);   // 1
-    script::click(450, 121);   // 2
-    script::click(500, 263);   // "del - удалить": 2 goes
-    script::click(100, 100);   // the board's empty space: nothing
-    script::click(490, 27);    // the hint, which does not ask for Enter: nothing
-    script::click(450, 226);   // 7
-    script::click(450, 247);   // 8: the row is full
-    script::click(490, 27);    // "Нажмите Enter...": the row is scored
+    script::click(450, 142);  // palette ball 3
+    script::click(485, 189);  // the label "- 5"
+    script::click(218, 320);  // the last ball: 5 goes
+    script::click(450, 100);  // 1
+    script::click(450, 121);  // 2
+    script::click(500, 263);  // "del - удалить": 2 goes
+    script::click(100, 100);  // the board's empty space: nothing
+    script::click(490, 27);   // the hint, which does not ask for Enter: nothing
+    script::click(450, 226);  // 7
+    script::click(450, 247);  // 8: the row is full
+    script::click(490, 27);   // "Нажмите Enter...": the row is scored
     ASSERT_TRUE(support::ran_out_of_keys(pole));
     EXPECT_EQ(hod, 1);
     EXPECT_EQ(fl, 0);
@@ -419,8 +420,8 @@ TEST_F(Clicks, AWholeGameWithTheMouse) {
             script::keys("Ivan\r");
         } else if (waits == 3) {
             saw_records = support::px(135, 3, shown()) == 12;
-            script::click(320, 175);          // back to the menu
-            script::click(400, line_y(5));    // "Выход"
+            script::click(320, 175);        // back to the menu
+            script::click(400, line_y(5));  // "Выход"
         }
     });
     EXPECT_EQ(support::exit_status(mainmenu), 1);

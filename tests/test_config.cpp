@@ -219,13 +219,13 @@ TEST(Config, WhereTheFileLies) {
     env.set("RAZGADKA_CONFIG", nullptr);
     env.set("XDG_CONFIG_HOME", "/x/config");
     env.set("HOME", "/home/vasya");
-    EXPECT_EQ(config::file_path(), "/x/config/razgadka/razgadka.ini");
+    EXPECT_EQ(settings_path(), "/x/config/razgadka/razgadka.ini");
     env.set("XDG_CONFIG_HOME", "");
-    EXPECT_EQ(config::file_path(), "/home/vasya/.config/razgadka/razgadka.ini");
+    EXPECT_EQ(settings_path(), "/home/vasya/.config/razgadka/razgadka.ini");
     env.set("HOME", nullptr);
-    EXPECT_EQ(config::file_path(), "");  // nowhere to keep it: none is read or written
+    EXPECT_EQ(settings_path(), "");  // nowhere to keep it: none is read or written
     env.set("RAZGADKA_CONFIG", "/mine/my.ini");
-    EXPECT_EQ(config::file_path(), "/mine/my.ini");
+    EXPECT_EQ(settings_path(), "/mine/my.ini");
     // The help names the file.
     EXPECT_NE(options::help().find("Settings: the file /mine/my.ini\n"), std::string::npos);
 }
@@ -302,6 +302,39 @@ TEST_F(ConfigStart, TheCommandLineWinsOverTheFileForThatRun) {
     EXPECT_EQ(ega::aspect(), present::Aspect::monitor);
 }
 
+// Whatever the file turns on, an option takes back for that run, each in
+// the words the file uses; the last of two options holds.
+TEST_F(ConfigStart, TheCommandLineTakesBackWhatTheFileSet) {
+    fs::create_directories(file.parent_path());
+    support::write_file(file, "language = en\npicture = square\nscale = 3\nfullscreen = yes\nnumbers = yes\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string settings;  // described()
+    } lines[] = {
+        {{}, "language=en picture=square scale=3 fullscreen=yes numbers=yes"},
+        {{"--lang", "auto"}, "language=auto picture=square scale=3 fullscreen=yes numbers=yes"},
+        {{"--lang=auto", "--lang", "ru"}, "language=ru picture=square scale=3 fullscreen=yes numbers=yes"},
+        {{"--picture", "4:3"}, "language=en picture=4:3 scale=3 fullscreen=yes numbers=yes"},
+        {{"--picture=4:3", "--square-pixels"}, "language=en picture=square scale=3 fullscreen=yes numbers=yes"},
+        {{"--scale", "auto"}, "language=en picture=square scale=0 fullscreen=yes numbers=yes"},
+        {{"--windowed"}, "language=en picture=square scale=3 fullscreen=no numbers=yes"},
+        {{"--windowed", "--fullscreen"}, "language=en picture=square scale=3 fullscreen=yes numbers=yes"},
+        {{"--no-numbers"}, "language=en picture=square scale=3 fullscreen=yes numbers=no"},
+        {{"--lang", "auto", "--picture", "4:3", "--scale=auto", "--windowed", "--no-numbers"}, DEFAULTS},
+    };
+    for (const auto& l : lines) {
+        std::string args;
+        for (const std::string& a : l.args) args += a + " ";
+        EXPECT_EQ(described(start(l.args, Lang::ru)), l.settings) << args;
+        EXPECT_EQ(said, "") << args;
+    }
+    // In force for the whole game, the system's language for "auto".
+    start({"--lang", "auto", "--picture", "4:3", "--no-numbers"}, Lang::ru);
+    EXPECT_EQ(language, Lang::ru);
+    EXPECT_FALSE(ball_numbers);
+    EXPECT_EQ(ega::aspect(), present::Aspect::monitor);
+}
+
 TEST_F(ConfigStart, WhatTheFileCannotGiveIsToldAndTheGameStartsWithTheDefaults) {
     fs::create_directories(file.parent_path());
     support::write_file(file, "numbers = yes\nscale = 12\n");
@@ -318,13 +351,37 @@ TEST_F(ConfigStart, WhatTheFileCannotGiveIsToldAndTheGameStartsWithTheDefaults) 
               std::string::npos)
         << said;
     EXPECT_EQ(fs::file_size(file), 1u << 30);
+}
 
-    // A pipe of that name would hold the game for ever; nor is anything put in its place.
+// A folder, a pipe (which would hold the game for ever) or a device of that
+// name is no settings file: it is told, read no further, and left as it is,
+// nothing made in its place or in it.
+TEST_F(ConfigStart, WhatIsNotAFileIsToldAndLeftAlone) {
+    fs::create_directories(file.parent_path());
+    const struct {
+        const char* what;
+        void (*make)(const fs::path&);
+        bool (*still)(const fs::path&);
+    } things[] = {
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); },
+         [](const fs::path& p) { return fs::is_directory(p) && fs::is_empty(p); }},
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         [](const fs::path& p) { return fs::is_fifo(p); }},
+        {"a link to a folder", [](const fs::path& p) { fs::create_directory_symlink(p.parent_path(), p); },
+         [](const fs::path& p) { return fs::is_symlink(p); }},
+    };
+    for (const auto& t : things) {
+        fs::remove(file);
+        t.make(file);
+        EXPECT_EQ(described(start({"--numbers"})), "language=auto picture=4:3 scale=0 fullscreen=no numbers=yes")
+            << t.what;
+        EXPECT_EQ(said, "razgadka: " + file.string() + ": not a file\n") << t.what;
+        EXPECT_TRUE(t.still(file)) << t.what;
+    }
     fs::remove(file);
-    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    env.set("RAZGADKA_CONFIG", "/dev/null");
     EXPECT_EQ(described(start({})), DEFAULTS);
-    EXPECT_TRUE(fs::is_fifo(file));
-    EXPECT_EQ(said, "");
+    EXPECT_EQ(said, "razgadka: /dev/null: not a file\n");
 }
 
 // A folder the player may not write to, and a file the player may not
@@ -367,7 +424,7 @@ TEST_F(ConfigStart, ASettingsFileBesideTheProgramMakesItPortable) {
     env.set("XDG_CONFIG_HOME", (dir / "config").c_str());
     env.set("XDG_DATA_HOME", (dir / "data").c_str());
     EXPECT_EQ(portable_folder(), "");
-    EXPECT_EQ(config::file_path(), (dir / "config" / "razgadka" / "razgadka.ini").string());
+    EXPECT_EQ(settings_path(), (dir / "config" / "razgadka" / "razgadka.ini").string());
     EXPECT_EQ(drive_a_folder(), (dir / "data" / "razgadka").string());
 }
 

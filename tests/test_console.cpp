@@ -147,13 +147,12 @@ TEST_P(DrivePath, MapsDriveAIntoItsFolder) {
     setenv("HOME", saved_home.c_str(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DrivePath,
-    testing::Values(EnvCase{"/d", "/x", "/h", "a:\\records.txt", "/d/records.txt"},
-                    EnvCase{nullptr, "/x", "/h", "a:\\help.txt", "/x/razgadka/help.txt"},
-                    EnvCase{"", "", "/h", "A:\\help.txt", "/h/.local/share/razgadka/help.txt"},
-                    EnvCase{"/d", nullptr, nullptr, "game.txt", "game.txt"},
-                    EnvCase{"/d", nullptr, nullptr, ".txt", ".txt"}));
+INSTANTIATE_TEST_SUITE_P(Cases, DrivePath,
+                         testing::Values(EnvCase{"/d", "/x", "/h", "a:\\records.txt", "/d/records.txt"},
+                                         EnvCase{nullptr, "/x", "/h", "a:\\help.txt", "/x/razgadka/help.txt"},
+                                         EnvCase{"", "", "/h", "A:\\help.txt", "/h/.local/share/razgadka/help.txt"},
+                                         EnvCase{"/d", nullptr, nullptr, "game.txt", "game.txt"},
+                                         EnvCase{"/d", nullptr, nullptr, ".txt", ".txt"}));
 
 TEST(DriveA, IsCreatedWhenMissingAndRefusedWhenAFileIsInTheWay) {
     namespace fs = std::filesystem;
@@ -229,7 +228,8 @@ TEST_F(ReplaceFile, RefusesWhatCannotBeWrittenAndChangesNothing) {
 TEST(DosText, CtrlZEndsTheFileForGood) {
     std::FILE* f = std::tmpfile();
     ASSERT_NE(f, nullptr);
-    std::fputs("ab\x1A" "cd", f);
+    std::fputs("ab\x1A", f);
+    std::fputs("cd", f);
     std::rewind(f);
     EXPECT_EQ(dos_getc(f), 'a');
     EXPECT_EQ(dos_getc(f), 'b');

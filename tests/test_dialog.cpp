@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "dialog/dialog.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "platform/script/script.h"
-#include "shell/dialog.h"
 #include "tests/support.h"
 
 namespace {
@@ -99,16 +99,15 @@ TEST_P(DialogNameEntry, TakesAnyCharacterUpToFourteen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dialog, DialogNameEntry,
-    testing::Values(
-        Typed{"empty", {13}, ""},
-        // Esc is a character here as it always was: only file names give up.
-        Typed{"anything", {'A', '9', ' ', '.', '-', 0x88, 0xA2, 27, 13}, "A9 .-\x88\xA2\x1B"},
-        Typed{"fifteenth_ignored",
-              {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 'a', 'b', 'c', 'd', 'e', 'f', 13},
-              "1234567890abcd"},
-        Typed{"backspace", {8, 'a', 'b', 8, 8, 8, 'c', 13}, "c"},
-        // An arrow stores no zero byte and no scan-code letter.
-        Typed{"extended_key_whole", {'I', X(75), 'v', X(77), X(0x53), 'a', 'n', 13}, "Ivan"}),
+    testing::Values(Typed{"empty", {13}, ""},
+                    // Esc is a character here as it always was: only file names give up.
+                    Typed{"anything", {'A', '9', ' ', '.', '-', 0x88, 0xA2, 27, 13}, "A9 .-\x88\xA2\x1B"},
+                    Typed{"fifteenth_ignored",
+                          {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 'a', 'b', 'c', 'd', 'e', 'f', 13},
+                          "1234567890abcd"},
+                    Typed{"backspace", {8, 'a', 'b', 8, 8, 8, 'c', 13}, "c"},
+                    // An arrow stores no zero byte and no scan-code letter.
+                    Typed{"extended_key_whole", {'I', X(75), 'v', X(77), X(0x53), 'a', 'n', 13}, "Ivan"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Dialog, NameEntryExtendedKeysDoNotCountTowardTheLimit) {
@@ -126,9 +125,11 @@ TEST_F(Dialog, FramePromptAndEcho) {
     char buf[16];
     filename_prompt(buf);
     // The frame: two rectangles three pixels apart, light green.
+    // clang-format off
     for (auto [x, y] : {std::pair{290, 165}, {450, 165}, {290, 200}, {450, 200}, {370, 165}, {290, 182},
                         {287, 162}, {453, 162}, {287, 203}, {453, 203}, {370, 203}, {453, 182}})
         EXPECT_EQ(px(x, y), 10) << x << "," << y;
+    // clang-format on
     EXPECT_EQ(px(289, 164), 0);
     EXPECT_EQ(px(288, 180), 0);
     EXPECT_EQ(getcolor(), 14);
@@ -208,18 +209,18 @@ TEST_P(DialogBackspace, BlanksTheEchoAreaAndOnlyIt) {
     EXPECT_EQ(std::string(buf), left + e.suffix);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dialog, DialogBackspace,
-    testing::Values(Editor{"file_name", 0, 0, [](char* buf) { filename_prompt(buf); }, 310, 183, 380, 195, 8, ".txt"},
-                    Editor{"player_name", 1, 0,
-                           [](char* buf) {
-                               ramka();
-                               setcolor(14);
-                               outtextxy(300, 175, "Введите ваше имя:"_cp);
-                               editline(NAME_ENTRY, buf);
-                           },
-                           310, 183, 428, 195, 14, ""}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Dialog, DialogBackspace,
+                         testing::Values(Editor{"file_name", 0, 0, [](char* buf) { filename_prompt(buf); }, 310, 183,
+                                                380, 195, 8, ".txt"},
+                                         Editor{"player_name", 1, 0,
+                                                [](char* buf) {
+                                                    ramka();
+                                                    setcolor(14);
+                                                    outtextxy(300, 175, "Введите ваше имя:"_cp);
+                                                    editline(NAME_ENTRY, buf);
+                                                },
+                                                310, 183, 428, 195, 14, ""}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Dialog, EchoRedrawsTheWholeNameInYellow) {
     setcolor(3);

@@ -1,5 +1,5 @@
 // What the README and the manual page say of the game holds for the game:
-// its score and the shape of its picture.
+// its score, the shape of its picture and its options.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 
+#include "platform/options.h"
 #include "platform/present.h"
 #include "sphere/sphere.h"
 #include "tests/support.h"
@@ -42,6 +43,51 @@ TEST(Docs, TheScoreIsTheGames) {
     }
 }
 
+// The part of `text` from `from` up to `to` (or its end).
+std::string part(const std::string& text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) return {};
+    return text.substr(at, text.find(to, at + from.size()) - at);
+}
+
+// Every option of the usage line, with its values, is in the README's and
+// the Windows README's command line, and by its name in the manual page's
+// synopsis and options.
+TEST(Docs, EveryOptionIsDocumented) {
+    const std::string usage = options::usage();
+    std::vector<std::string> options;  // "--lang ru|en|auto", "--windowed"
+    // A name, and its values where a blank and no "[" or "|" follow it.
+    const std::regex option(R"(--[a-z-]+( [^[|\s][^\] ]*)?)");
+    for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option); it != std::sregex_iterator(); ++it)
+        options.push_back(it->str());
+    ASSERT_GT(options.size(), 10u);
+    // The manual page's words as they read: "\-" is a dash, "\%" nothing.
+    std::string man = tree_file("assets/razgadka.6.in");
+    man = std::regex_replace(std::regex_replace(man, std::regex(R"(\\-)"), "-"), std::regex(R"(\\%)"), "");
+    const struct {
+        const char* where;
+        std::string text;
+        bool values;  // the values as the usage gives them, or the name alone
+    } docs[] = {
+        {"README.md", part(tree_file("README.md"), "## Command line", "\n## "), true},
+        {"README-windows.txt.in", part(tree_file("assets/README-windows.txt.in"), "Command line:", "\n\n"), true},
+        {"razgadka.6.in SYNOPSIS", part(man, ".SH SYNOPSIS", ".SH "), false},
+        {"razgadka.6.in OPTIONS", part(man, ".SH OPTIONS", ".SH "), false},
+    };
+    for (const auto& d : docs) {
+        ASSERT_FALSE(d.text.empty()) << d.where;
+        // The text's words joined across its line ends, as a reader reads them.
+        const std::string text = std::regex_replace(d.text, std::regex(R"(\s+)"), " ");
+        for (const std::string& o : options) {
+            const std::string name = o.substr(0, o.find(' '));
+            const std::string wanted = d.values ? o : name;
+            const std::string pattern = std::regex_replace(wanted, std::regex(R"([|.])"), R"(\$&)");
+            EXPECT_TRUE(std::regex_search(text, std::regex("(^|[^a-z-])" + pattern + "($|[^a-z-])")))
+                << d.where << " lacks " << wanted;
+        }
+    }
+}
+
 // The sphere is drawn round in the page's pixels, which the monitor's 4:3
 // picture makes taller than they are wide.
 TEST(Docs, TheSphereStandsAsTheReadmeSays) {
@@ -52,10 +98,10 @@ TEST(Docs, TheSphereStandsAsTheReadmeSays) {
     const double figure = std::stod(m[1]);
 
     support::open_graphics();
-    r = 60;  // as the main menu sets it
+    sphere::r = 60;  // as the main menu sets it
     for (const double a : {0.0, 0.7, 2.0}) {
         cleardevice();
-        karkas(0.2, 0.2, a);
+        sphere::karkas(0.2, 0.2, a);
         int left = SCREEN_W, right = -1, top = SCREEN_H, bottom = -1;
         for (int y = 0; y < SCREEN_H; ++y)
             for (int x = 0; x < SCREEN_W; ++x)

@@ -14,13 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include "dialog/dialog.h"
 #include "game/game.h"
 #include "platform/dosfiles.h"
 #include "platform/graphics.h"
 #include "platform/options.h"
 #include "platform/script/script.h"
 #include "platform/texts.h"
-#include "shell/dialog.h"
 #include "shell/shell.h"
 #include "tests/support.h"
 
@@ -371,8 +371,9 @@ TEST_P(TextsInPlace, EveryScreen) {
     for (const Layout& l : layouts()) {
         SCOPED_TRACE(l.name);
         // Every screen from a clean start: graphics afresh, no keys, nothing
-        // on the disk but what it makes.
+        // on the disk but what it makes; the language of the run.
         support::open_graphics();
+        language = GetParam();
         for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
         l.draw();
         const Screen s = support::active();

@@ -69,13 +69,14 @@ std::string table(const std::vector<std::pair<std::string, int>>& entries) {
 // A mount namespace of this process alone, private, so that its mounts are
 // seen by nobody else; made once.
 bool own_mounts() {
-    static const bool ok = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    static const bool ok =
+        ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
     return ok;
 }
 
 // A fresh game at difficulty 1: what a refused action must leave alone.
-inv::State fresh_game() {
-    inv::State s{};
+State fresh_game() {
+    State s{};
     for (auto& row : s.mhelp)
         for (auto& x : row) x = EMPTY_MARKER;
     const std::int16_t secret[PLACES] = {2, 7, 1, 8, 2, 8};
@@ -85,7 +86,7 @@ inv::State fresh_game() {
     return s;
 }
 
-std::string saved_text(const inv::State& s) {
+std::string saved_text(const State& s) {
     std::string t;
     for (int v : inv::numbers(s)) t += std::to_string(v) + "\n";
     return t;
@@ -107,7 +108,7 @@ public:
         fs::create_directory(work);
         fs::current_path(work);
         use_drive(dir / "a");
-        inv::restore(fresh_game());
+        state = fresh_game();
     }
     void TearDown() override {
         fs::current_path(home);
@@ -172,7 +173,7 @@ struct DriveA {
     std::string (*prepare)(Faults&, const fs::path& dir);
     bool table_there;  // the old table can be read
     bool help_there;
-    bool writable;     // a win's table reaches the disk
+    bool writable;  // a win's table reaches the disk
 };
 
 void PrintTo(const DriveA& c, std::ostream* os) { *os << c.what; }
@@ -202,12 +203,13 @@ TEST_P(FaultsDriveA, RecordsAndHelpShowWhatIsOnTheDiskAndNothingIsDamaged) {
 
     // "Справка": the page shows the file, or stays empty, until a key.
     cleardevice();
-    EXPECT_EQ(run(spravka, [&] {
-                  if (c.help_there)
-                      EXPECT_TRUE(text_at(0, 10, "Help for the player", 14));
-                  else
-                      EXPECT_EQ(lit_pixels(), 0);
-              }),
+    EXPECT_EQ(run(spravka,
+                  [&] {
+                      if (c.help_there)
+                          EXPECT_TRUE(text_at(0, 10, "Help for the player", 14));
+                      else
+                          EXPECT_EQ(lit_pixels(), 0);
+                  }),
               1);
 
     // A win worth 900: the top of any table. A table that cannot be written
@@ -240,46 +242,47 @@ TEST_P(FaultsDriveA, RecordsAndHelpShowWhatIsOnTheDiskAndNothingIsDamaged) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, FaultsDriveA,
-    testing::Values(
-        DriveA{"missing",
-               [](Faults& f, const fs::path& d) {
-                   f.use_drive(d / "not-yet");
-                   return std::string();
-               },
-               false, false, true},
-        DriveA{"missing_under_a_read_only_folder",
-               [](Faults& f, const fs::path& d) {
-                   f.use_drive(d / "ro" / "a");
-                   return f.mount_tmpfs(d / "ro", 64, [] {}, true);
-               },
-               false, false, false},
-        DriveA{"a_file",
-               [](Faults& f, const fs::path& d) {
-                   f.use_drive(d / "a-file");
-                   write_file(d / "a-file", "not a folder\n");
-                   return std::string();
-               },
-               false, false, false},
-        DriveA{"read_only",
-               [](Faults& f, const fs::path& d) {
-                   f.use_drive(d / "ro");
-                   return f.mount_tmpfs(d / "ro", 64, [d] { FaultsDriveA::put_files(d / "ro"); }, true);
-               },
-               true, true, false},
-        DriveA{"disk_full",
-               [](Faults& f, const fs::path& d) {
-                   f.use_drive(d / "full");
-                   return f.mount_tmpfs(d / "full", 16,
-                                        [d] {
-                                            FaultsDriveA::put_files(d / "full");
-                                            Faults::fill_up(d / "full");
-                                        },
-                                        false);
-               },
-               true, true, false}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Faults, FaultsDriveA,
+                         testing::Values(DriveA{"missing",
+                                                [](Faults& f, const fs::path& d) {
+                                                    f.use_drive(d / "not-yet");
+                                                    return std::string();
+                                                },
+                                                false, false, true},
+                                         DriveA{"missing_under_a_read_only_folder",
+                                                [](Faults& f, const fs::path& d) {
+                                                    f.use_drive(d / "ro" / "a");
+                                                    return f.mount_tmpfs(
+                                                        d / "ro", 64, [] {}, true);
+                                                },
+                                                false, false, false},
+                                         DriveA{"a_file",
+                                                [](Faults& f, const fs::path& d) {
+                                                    f.use_drive(d / "a-file");
+                                                    write_file(d / "a-file", "not a folder\n");
+                                                    return std::string();
+                                                },
+                                                false, false, false},
+                                         DriveA{"read_only",
+                                                [](Faults& f, const fs::path& d) {
+                                                    f.use_drive(d / "ro");
+                                                    return f.mount_tmpfs(
+                                                        d / "ro", 64, [d] { FaultsDriveA::put_files(d / "ro"); }, true);
+                                                },
+                                                true, true, false},
+                                         DriveA{"disk_full",
+                                                [](Faults& f, const fs::path& d) {
+                                                    f.use_drive(d / "full");
+                                                    return f.mount_tmpfs(
+                                                        d / "full", 16,
+                                                        [d] {
+                                                            FaultsDriveA::put_files(d / "full");
+                                                            Faults::fill_up(d / "full");
+                                                        },
+                                                        false);
+                                                },
+                                                true, true, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // ---- saving where it cannot be written ------------------------------------
 
@@ -293,7 +296,7 @@ void PrintTo(const WorkFolder& c, std::ostream* os) { *os << c.what; }
 class FaultsSave : public Faults, public testing::WithParamInterface<WorkFolder> {};
 
 TEST_P(FaultsSave, ToldAndTheOldSaveKept) {
-    inv::State older = fresh_game();
+    State older = fresh_game();
     older.soun = 0;
     const std::string old_save = saved_text(older);
     const fs::path at = dir / "disk";
@@ -310,7 +313,7 @@ TEST_P(FaultsSave, ToldAndTheOldSaveKept) {
 
     // Two balls into a game, then "Сохранить" under the old save's name.
     mtemp[0] = 5, mtemp[1] = 3, fl = 2;
-    const inv::State playing = inv::current();
+    const State playing = state;
     script::keys("keep\r");
     EXPECT_EQ(run(fsave,
                   [] {
@@ -318,12 +321,13 @@ TEST_P(FaultsSave, ToldAndTheOldSaveKept) {
                       EXPECT_EQ(px(430, 305), 0) << "the prompt is gone";
                   }),
               1);
-    EXPECT_TRUE(inv::current() == playing) << "the game changed";
+    EXPECT_TRUE(state == playing) << "the game changed";
     EXPECT_EQ(snapshot(at), before) << "a file changed, came or went";
     EXPECT_EQ(checkgame("keep.txt"), LOAD_OK);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultsSave, testing::Values(WorkFolder{"read_only", true}, WorkFolder{"disk_full", false}),
+INSTANTIATE_TEST_SUITE_P(Faults, FaultsSave,
+                         testing::Values(WorkFolder{"read_only", true}, WorkFolder{"disk_full", false}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 // ---- a saved game gone between the prompt and the read --------------------
@@ -339,11 +343,11 @@ void PrintTo(const Gone& c, std::ostream* os) { *os << c.what; }
 class FaultsGone : public Faults, public testing::WithParamInterface<Gone> {};
 
 TEST_P(FaultsGone, NotFoundAndTheGameUntouched) {
-    inv::State saved = fresh_game();
+    State saved = fresh_game();
     saved.dif = 6;
     write_file("game.txt", saved_text(saved));
     ASSERT_EQ(checkgame("game.txt"), LOAD_OK);
-    const inv::State before = inv::current();
+    const State before = state;
 
     // The file goes once Enter of the prompt has been read.
     bool gone = false;
@@ -361,7 +365,7 @@ TEST_P(FaultsGone, NotFoundAndTheGameUntouched) {
                   }),
               1);
     EXPECT_TRUE(gone);
-    EXPECT_TRUE(inv::current() == before) << "the game changed";
+    EXPECT_TRUE(state == before) << "the game changed";
     EXPECT_EQ(fs::is_directory("game.txt"), GetParam().into_a_folder);
     // The scan code went with its 0: the next key is the next key.
     script::key('z');

@@ -26,7 +26,9 @@ int count(int colour) {
     return n;
 }
 
-bool glyph_bit(unsigned char c, int row, int col) { return ega::font()[c * 8u + static_cast<unsigned>(row)] & (0x80 >> col); }
+bool glyph_bit(unsigned char c, int row, int col) {
+    return ega::font()[c * 8u + static_cast<unsigned>(row)] & (0x80 >> col);
+}
 
 class Graphics : public support::GraphicsTest {
 protected:
@@ -71,8 +73,8 @@ TEST_F(Graphics, LineLightsBothEndsAndOnePixelPerStep) {
         for (int y = 0; y < SCREEN_H; ++y)
             for (int x = 0; x < SCREEN_W; ++x)
                 if (px(x, y) == 9) {
-                    EXPECT_TRUE(x >= std::min(s.x1, s.x2) && x <= std::max(s.x1, s.x2) &&
-                                y >= std::min(s.y1, s.y2) && y <= std::max(s.y1, s.y2))
+                    EXPECT_TRUE(x >= std::min(s.x1, s.x2) && x <= std::max(s.x1, s.x2) && y >= std::min(s.y1, s.y2) &&
+                                y <= std::max(s.y1, s.y2))
                         << x << "," << y;
                     const int off = (y - s.y1) * (s.x2 - s.x1) - (x - s.x1) * (s.y2 - s.y1);
                     EXPECT_LE(2 * std::abs(off), steps) << x << "," << y << " is off the line";
@@ -131,7 +133,8 @@ TEST_F(Graphics, ShapesOverAnEdgeAreClippedNotBent) {
         {"circle", [](int x, int y) { circle(x, y, 37); }},
         {"bar", [](int x, int y) { bar(x - 30, y - 20, x + 25, y + 15); }},
         {"text", [](int x, int y) { outtextxy(x - 24, y - 4, "Жук"_cp); }},
-        {"big text", [](int x, int y) {
+        {"big text",
+         [](int x, int y) {
              settextstyle(0, 0, 2);
              outtextxy(x - 48, y - 8, "Жук"_cp);
              settextstyle(0, 0, 1);
@@ -239,8 +242,7 @@ TEST_F(Graphics, CircleHoldsAFloodFillForEveryRadius) {
             floodfill(c.x, c.y, 15);
             int filled = 0;
             for (int y = std::max(0, c.y - r - 1); y <= std::min(SCREEN_H - 1, c.y + r + 1); ++y)
-                for (int x = std::max(0, c.x - r - 1); x <= std::min(SCREEN_W - 1, c.x + r + 1); ++x)
-                {
+                for (int x = std::max(0, c.x - r - 1); x <= std::min(SCREEN_W - 1, c.x + r + 1); ++x) {
                     const int dx = x - c.x, dy = y - c.y, d2 = dx * dx + dy * dy;
                     if (px(x, y) == 4) {
                         ++filled;
@@ -383,7 +385,7 @@ testing::AssertionResult shows_text(int x, int y, const std::string& text, int s
 
 TEST_F(Graphics, TextDrawsOnlyTheGlyphPixelsAtSizesOneAndTwo) {
     std::string text = "Aя Ж0"_cp;  // Latin, Cyrillic, a digit,
-    text += "\xB0";                // a shade block
+    text += "\xB0";                 // a shade block
     for (int size : {1, 2}) {
         SCOPED_TRACE(size);
         cleardevice();
@@ -535,29 +537,36 @@ TEST_F(Graphics, PresentsOnlyWhenTheShownPageChanged) {
         {"nothing changed", [] { ega::present(); }, 1},
         {"drawing alone", [] { line(0, 0, 9, 9); }, 1},
         {"drawn on the shown page", [] { ega::present(); }, 2},
-        {"drawn on the hidden page", [] {
+        {"drawn on the hidden page",
+         [] {
              setactivepage(1);
              bar(0, 0, 5, 5);
              ega::present();
-         }, 2},
+         },
+         2},
         {"flip to it", [] { setvisualpage(1); }, 3},
         {"flip to the same page", [] { setvisualpage(1); }, 3},
-        {"clear the shown page", [] {
+        {"clear the shown page",
+         [] {
              cleardevice();
              ega::present();
-         }, 4},
+         },
+         4},
         {"flip back, unchanged", [] { setvisualpage(0); }, 5},
-        {"initgraph again", [] {
+        {"initgraph again",
+         [] {
              init_graphics();
              ega::present();
-         }, 6},
+         },
+         6},
     };
     std::uint64_t before = 0;
     for (const Step& s : steps) {
         s.run();
         EXPECT_EQ(script::presents(), s.presents) << s.what;
         if (script::presents() > before) {
-            EXPECT_TRUE(std::equal(script::shown().begin(), script::shown().end(), ega::page(ega::visual_page()).begin()))
+            EXPECT_TRUE(
+                std::equal(script::shown().begin(), script::shown().end(), ega::page(ega::visual_page()).begin()))
                 << s.what << ": the backend was given the shown page";
         }
         before = script::presents();

@@ -123,8 +123,7 @@ void help_page() {
 
 void load_action() {
     script::keys("game\r");
-    EXPECT_EQ(support::answer_first_wait(loadaction,
-                                         [] { EXPECT_TRUE(text_at(313, 180, "Файл не найден!"_cp, 14)); }),
+    EXPECT_EQ(support::answer_first_wait(loadaction, [] { EXPECT_TRUE(text_at(313, 180, "Файл не найден!"_cp, 14)); }),
               1);
 }
 
@@ -133,9 +132,7 @@ void win() {
     hod = 0;
     dif = 6;
     script::keys(" Ivan\r");
-    EXPECT_EQ(support::answer_first_wait(records,
-                                         [] { EXPECT_TRUE(text_at(313, 180, "Ошибка записи!"_cp, 14)); }),
-              1);
+    EXPECT_EQ(support::answer_first_wait(records, [] { EXPECT_TRUE(text_at(313, 180, "Ошибка записи!"_cp, 14)); }), 1);
     EXPECT_TRUE(text_at(320, 175, "Рекорды пока отсутствуют"_cp, 14));
 }
 
@@ -153,17 +150,14 @@ TEST_P(HostileOdd, CountsAsMissingAndNothingWaits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Hostile, HostileOdd,
-    testing::Combine(
-        testing::Values(Odd{"pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); } },
-                        Odd{"device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
-                        Odd{"folder", [](const fs::path& p) { fs::create_directory(p); }}),
-        testing::Values(Reader{"records", true, "records.txt", records_screen},
-                        Reader{"win", true, "records.txt", win},
-                        Reader{"help", true, "help.txt", help_page},
-                        Reader{"saved_game", false, "game.txt", load_action})),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).what) + "_as_" + std::get<1>(info.param).what;
-    });
+    testing::Combine(testing::Values(Odd{"pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+                                     Odd{"device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+                                     Odd{"folder", [](const fs::path& p) { fs::create_directory(p); }}),
+                     testing::Values(Reader{"records", true, "records.txt", records_screen},
+                                     Reader{"win", true, "records.txt", win},
+                                     Reader{"help", true, "help.txt", help_page},
+                                     Reader{"saved_game", false, "game.txt", load_action})),
+    [](const auto& info) { return std::string(std::get<0>(info.param).what) + "_as_" + std::get<1>(info.param).what; });
 
 // ---- a file too big for a saved game --------------------------------------------
 
@@ -188,8 +182,7 @@ TEST_F(Hostile, HugeFileIsRefusedUnread) {
     const long long before = bytes_read();
     if (before < 0) GTEST_SKIP() << "no /proc/self/io";
     script::keys("huge\r");
-    EXPECT_EQ(support::answer_first_wait(loadaction,
-                                         [] { EXPECT_TRUE(text_at(313, 180, "Файл повреждён!"_cp, 14)); }),
+    EXPECT_EQ(support::answer_first_wait(loadaction, [] { EXPECT_TRUE(text_at(313, 180, "Файл повреждён!"_cp, 14)); }),
               1);
     EXPECT_LT(bytes_read() - before, 64 << 10) << "the file was read";
 }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,9 +64,9 @@ testing::AssertionResult menu_is(int cell, int level) {
                      (0x80 >> ((x - k.tx) % 8))))
                     want = 14;
                 if (px(x, y) != want)
-                    return testing::AssertionFailure() << "cell " << c + 1 << " at " << x << "," << y << " is "
-                                                       << px(x, y) << ", want " << want << " (cell " << cell
-                                                       << ", level " << level << ")";
+                    return testing::AssertionFailure()
+                           << "cell " << c + 1 << " at " << x << "," << y << " is " << px(x, y) << ", want " << want
+                           << " (cell " << cell << ", level " << level << ")";
             }
     }
     return testing::AssertionSuccess();
@@ -154,22 +154,21 @@ TEST_P(InGameMenuKeys, ShowsTheCellAndLevel) {
 
 INSTANTIATE_TEST_SUITE_P(
     InGameMenu, InGameMenuKeys,
-    testing::Values(
-        Moves{"opens_on_cell_1", {}, 1, 0}, Moves{"down_once", chars("8"), 2, 0},
-        Moves{"down_twice", chars("88"), 3, 0}, Moves{"down_thrice", chars("888"), 4, 0},
-        Moves{"down_round", chars("8888"), 1, 0}, Moves{"up_once", chars("2"), 4, 0},
-        Moves{"up_twice", chars("22"), 3, 0}, Moves{"up_thrice", chars("222"), 2, 0},
-        Moves{"up_round", chars("2222"), 1, 0}, Moves{"there_and_back", chars("8228"), 1, 0},
-        Moves{"game_level", chars("\r"), 1, 1}, Moves{"sound_level", chars("8\r"), 2, 2},
-        Moves{"back_from_game_level_on_igra", chars("\r88\r"), 1, 0},
-        Moves{"back_from_sound_level_on_zvuk", chars("8\r8\r"), 2, 0},
-        Moves{"game_level_empty_cells_do_nothing", chars("\r8\r88\r"), 4, 1},
-        Moves{"sound_level_empty_cell_does_nothing", chars("8\r88\r"), 4, 2},
-        Moves{"other_keys_ignored", chars("13579q \b"), 1, 0},
-        // A scan code is part of its key: the down arrow's 80, and scan codes
-        // that equal "8", "2" and Enter, do nothing.
-        Moves{"extended_keys_whole", {X(80), X(72), X(56), X(50), X(13), X(0)}, 1, 0},
-        Moves{"extended_keys_whole_on_a_level", {'8', '\r', X(56), X(13), X(50)}, 2, 2}),
+    testing::Values(Moves{"opens_on_cell_1", {}, 1, 0}, Moves{"down_once", chars("8"), 2, 0},
+                    Moves{"down_twice", chars("88"), 3, 0}, Moves{"down_thrice", chars("888"), 4, 0},
+                    Moves{"down_round", chars("8888"), 1, 0}, Moves{"up_once", chars("2"), 4, 0},
+                    Moves{"up_twice", chars("22"), 3, 0}, Moves{"up_thrice", chars("222"), 2, 0},
+                    Moves{"up_round", chars("2222"), 1, 0}, Moves{"there_and_back", chars("8228"), 1, 0},
+                    Moves{"game_level", chars("\r"), 1, 1}, Moves{"sound_level", chars("8\r"), 2, 2},
+                    Moves{"back_from_game_level_on_igra", chars("\r88\r"), 1, 0},
+                    Moves{"back_from_sound_level_on_zvuk", chars("8\r8\r"), 2, 0},
+                    Moves{"game_level_empty_cells_do_nothing", chars("\r8\r88\r"), 4, 1},
+                    Moves{"sound_level_empty_cell_does_nothing", chars("8\r88\r"), 4, 2},
+                    Moves{"other_keys_ignored", chars("13579q \b"), 1, 0},
+                    // A scan code is part of its key: the down arrow's 80, and scan codes
+                    // that equal "8", "2" and Enter, do nothing.
+                    Moves{"extended_keys_whole", {X(80), X(72), X(56), X(50), X(13), X(0)}, 1, 0},
+                    Moves{"extended_keys_whole_on_a_level", {'8', '\r', X(56), X(13), X(50)}, 2, 2}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(InGameMenu, GiveUpSetsHodAndClosesBlack) {
@@ -182,7 +181,8 @@ TEST_F(InGameMenu, GiveUpSetsHodAndClosesBlack) {
 }
 
 TEST_F(InGameMenu, GiveUpInAGameEndsItAsLost) {
-    script::keys("12\x1b" "888\r");
+    script::keys("12\x1b");
+    script::keys("888\r");
     int waits = 0;
     script::on_wait([&] {
         if (++waits > 1) return;
@@ -222,8 +222,8 @@ TEST_P(InGameMenuCloses, AreaBlackRestUntouched) {
 INSTANTIATE_TEST_SUITE_P(InGameMenu, InGameMenuCloses,
                          testing::Values(Closing{"at_once", "88\r"}, Closing{"from_cell_3_up", "22\r"},
                                          Closing{"after_a_save", "\r\rkept\r88\r88\r"},
-                                         Closing{"after_the_sound_level", "8\r\r8\r8\r"},
-                                         Closing{"give_up", "2\r"}, Closing{"give_up_after_levels", "\r88\r2\r"},
+                                         Closing{"after_the_sound_level", "8\r\r8\r8\r"}, Closing{"give_up", "2\r"},
+                                         Closing{"give_up_after_levels", "\r88\r2\r"},
                                          Closing{"esc_on_the_top_level", "\x1b"},
                                          Closing{"esc_on_the_game_level", "\r\x1b"},
                                          Closing{"esc_on_the_sound_level", "8\r\x1b"},
@@ -232,40 +232,39 @@ INSTANTIATE_TEST_SUITE_P(InGameMenu, InGameMenuCloses,
 
 TEST_F(InGameMenu, EscAtTheSavePromptWritesNothingAndBringsTheGameLevelBack) {
     support::write_file("ab.txt", "an older save\n");
-    run(chars("\r\rab"), {{[] {}, chars("\x1b")},
-                            {[] { EXPECT_TRUE(menu_is(1, 1)) << "the game level, as after a save"; }, chars("88\r88\r")}});
+    run(chars("\r\rab"),
+        {{[] {}, chars("\x1b")},
+         {[] { EXPECT_TRUE(menu_is(1, 1)) << "the game level, as after a save"; }, chars("88\r88\r")}});
     EXPECT_EQ(support::read_file("ab.txt"), "an older save\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no other file";
 }
 
 TEST_F(InGameMenu, SaveTwiceThenTheGameLevelAgain) {
-    run(chars("\r\rone\r"),
-        {{[] {
-              EXPECT_TRUE(fs::exists("one.txt"));
-              EXPECT_TRUE(menu_is(1, 1)) << "the game level comes back after the save";
-          },
-          chars("\rtwo\r")},
-         {[] {
-              EXPECT_TRUE(fs::exists("two.txt"));
-              EXPECT_TRUE(menu_is(1, 1));
-          },
-          chars("88\r88\r")}});
+    run(chars("\r\rone\r"), {{[] {
+                                  EXPECT_TRUE(fs::exists("one.txt"));
+                                  EXPECT_TRUE(menu_is(1, 1)) << "the game level comes back after the save";
+                              },
+                              chars("\rtwo\r")},
+                             {[] {
+                                  EXPECT_TRUE(fs::exists("two.txt"));
+                                  EXPECT_TRUE(menu_is(1, 1));
+                              },
+                              chars("88\r88\r")}});
     EXPECT_EQ(checkgame("one.txt"), LOAD_OK);
     EXPECT_EQ(checkgame("two.txt"), LOAD_OK);
 }
 
 TEST_F(InGameMenu, FailedSaveToldThenTheMenuBack) {
     fs::create_directory("busy.txt");
-    run(chars("\r\rbusy\r"),
-        {{[] {
-              int yellow = 0;
-              for (int y = 295; y <= 345; ++y)
-                  for (int x = 400; x <= 580; ++x) yellow += px(x, y) == 14;
-              EXPECT_GT(yellow, 100) << "\"Ошибка записи!\" in the menu area";
-              EXPECT_EQ(px(400, 320), 0) << "no grid under the message";
-          },
-          {X(75)}},
-         {[] { EXPECT_TRUE(menu_is(1, 1)); }, chars("88\r88\r")}});
+    run(chars("\r\rbusy\r"), {{[] {
+                                   int yellow = 0;
+                                   for (int y = 295; y <= 345; ++y)
+                                       for (int x = 400; x <= 580; ++x) yellow += px(x, y) == 14;
+                                   EXPECT_GT(yellow, 100) << "\"Ошибка записи!\" in the menu area";
+                                   EXPECT_EQ(px(400, 320), 0) << "no grid under the message";
+                               },
+                               {X(75)}},
+                              {[] { EXPECT_TRUE(menu_is(1, 1)); }, chars("88\r88\r")}});
     EXPECT_TRUE(fs::is_directory("busy.txt"));
 }
 

@@ -43,6 +43,7 @@ struct LineTexts {
     const char* unselected;
     const char* selected;
 };
+// clang-format off
 const LineTexts TEXTS[6] = {
     {"    Новая игра     "_cp, " *  Новая игра     "_cp},
     {"    Загрузить игру "_cp, " *  Загрузить игру "_cp},
@@ -51,6 +52,7 @@ const LineTexts TEXTS[6] = {
     {"    Справка         "_cp, " *  Справка          "_cp},
     {"    Выход          "_cp, "  *  Выход          "_cp},
 };
+// clang-format on
 
 // A text as the 8x8 font puts it on the screen: glyph pixels only, each font
 // pixel a size x size square, cut at the screen's edge.
@@ -64,7 +66,8 @@ void put_text(Image& img, int x, int y, int size, const char* text, int colour) 
                 for (int dy = 0; dy < size; ++dy)
                     for (int dx = 0; dx < size; ++dx) {
                         const int px = x + (i * 8 + col) * size + dx, py = y + row * size + dy;
-                        if (px < SCREEN_W && py < SCREEN_H) img[static_cast<std::size_t>(py) * SCREEN_W + px] = static_cast<std::uint8_t>(colour);
+                        if (px < SCREEN_W && py < SCREEN_H)
+                            img[static_cast<std::size_t>(py) * SCREEN_W + px] = static_cast<std::uint8_t>(colour);
                     }
             }
     }
@@ -162,10 +165,12 @@ TEST_F(Panel, LeavesGreyBlackFillAndTheTextSizeTheNextScreenUses) {
         int flag;
         int size_before, size_after;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 2, 1}, {1, 2, 1}, {2, 2, 1}, {3, 2, 1}, {4, 2, 1}, {5, 1, 2},
         {-1, 1, 1}, {-1, 2, 2}, {6, 1, 1}, {6, 2, 2},  // out of range: untouched
     };
+    // clang-format on
     for (const Case& c : cases) {
         fresh();
         settextstyle(0, 0, c.size_before);
@@ -197,9 +202,9 @@ TEST_F(Panel, ASecondSelectionLeavesNoTraceOfTheFirst) {
 Image frame(int flag, double angle) {
     start_graphics();
     menu(flag);
-    r = 60;
-    g = 0.2;
-    karkas(g, g, angle);
+    sphere::r = 60;
+    sphere::g = 0.2;
+    sphere::karkas(sphere::g, sphere::g, angle);
     return copy(ega::page(0));
 }
 
@@ -250,7 +255,8 @@ protected:
             queue();
             if (run(static_cast<std::uint64_t>(n)) != STOPPED) break;
             const Image shown = script::shown();
-            seen[p] = {script::keys_left(), ega::visual_page(), shown == copy(ega::page(ega::visual_page())), shown};
+            seen[shell::p] = {script::keys_left(), ega::visual_page(), shown == copy(ega::page(ega::visual_page())),
+                              shown};
         }
         return seen;
     }
@@ -291,18 +297,20 @@ TEST_F(MainMenu, EightAndTwoMoveTheSelectionWithWrapAround) {
         std::vector<int> scans;  // keys without a character, after those
         int selected;
     };
+    // clang-format off
     const Case cases[] = {
         {"2", {}, 1},
-        {"8", {}, 5},          // up from the first item
+        {"8", {}, 5},               // up from the first item
         {"88", {}, 4},
-        {"222222", {}, 0},     // down from Exit
+        {"222222", {}, 0},          // down from Exit
         {"22222", {}, 5},
         {"82", {}, 0},
-        {"x7 9q\x1b\b", {}, 0},  // any other key is taken and does nothing
+        {"x7 9q\x1b\b", {}, 0},     // any other key is taken and does nothing
         {"2x", {}, 1},
         {"", {72, 80, 75, 77}, 0},  // the cursor keys have character 0
         {"2", {80, 80}, 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         script::reset();
         script::keys(c.keys);
@@ -382,7 +390,7 @@ TEST_F(MainMenu, AfterAnActionTheLoopGoesOnWhereItWas) {
             });
             ASSERT_EQ(run(0), STOPPED) << "item " << item;
             const int n = item + more;  // the Enter came on frame item + 1
-            EXPECT_EQ(p, n - 1);
+            EXPECT_EQ(shell::p, n - 1);
             EXPECT_EQ(ega::visual_page(), (n - 1) % 2) << "item " << item << " frame " << n;
             EXPECT_TRUE(script::shown() == frame(item, angle_of(n))) << "item " << item << " frame " << n;
         }
@@ -394,7 +402,7 @@ TEST_F(MainMenu, AnArrowOnTheRecordsScreenLeavesNothingForTheNextPrompt) {
     // not type itself into the file-name prompt of the next action.
     script::keys("222\r");  // the records screen
     script::ext(75);
-    script::keys("88\r");   // up to "Загрузить игру"
+    script::keys("88\r");  // up to "Загрузить игру"
     bool asked = false;
     script::on_wait([&] {
         if (asked) return;
@@ -416,12 +424,12 @@ TEST_F(MainMenu, PagesGoOnAlternatingWhenTheCounterWraps) {
         script::reset();
         script::keys("222\r");  // the Enter on frame 4, p = 3
         script::on_wait([k] {
-            p = 32765;
+            shell::p = 32765;
             script::key('x');
             script::stop_after_presents(static_cast<std::uint64_t>(k + 1));
         });
         ASSERT_EQ(run(0), STOPPED);
-        EXPECT_EQ(p, counters[k]);
+        EXPECT_EQ(shell::p, counters[k]);
         const int page = counters[k] & 1;
         EXPECT_EQ(ega::visual_page(), page) << "p = " << counters[k];
         EXPECT_TRUE(script::shown() == copy(ega::page(page))) << "p = " << counters[k];
@@ -434,12 +442,12 @@ TEST(FramePage, IsTheParityOfTheCounterForEveryValue) {
         std::int16_t counter;
         int page;
     } cases[] = {{0, 0}, {1, 1}, {2, 0}, {32766, 0}, {32767, 1}, {-32768, 0}, {-32767, 1}, {-2, 0}, {-1, 1}};
-    const std::int16_t saved = p;
+    const std::int16_t saved = shell::p;
     for (const auto& c : cases) {
-        p = c.counter;
+        shell::p = c.counter;
         EXPECT_EQ(frame_page(), c.page) << "p = " << c.counter;
     }
-    p = saved;
+    shell::p = saved;
 }
 
 TEST_F(MainMenu, GraphicsFailurePrintsTheReasonWaitsForAKeyAndEnds) {

@@ -27,7 +27,7 @@ protected:
     void TearDown() override { forget(); }
     static void forget() {
         mouse::taken(-1);
-        mouse::hovered();
+        mouse::take_hovered();
     }
     static int key_at(int x, int y, Button b = Button::left) {
         int n = -1;
@@ -84,17 +84,17 @@ TEST_F(Mouse, HoverAndClickTellOfTheirItems) {
     mouse::item(0, 0, 99, 9, mouse::ENTER, 0, true);
     mouse::item(0, 10, 99, 19, mouse::ENTER, 1, true);
     mouse::item(0, 20, 99, 29, mouse::ENTER, 2, false);  // clicks only
-    EXPECT_EQ(mouse::hovered(), -1) << "nothing until the pointer moves";
+    EXPECT_EQ(mouse::take_hovered(), -1) << "nothing until the pointer moves";
     mouse::moved(50, 15);
     mouse::moved(50, 5);
-    EXPECT_EQ(mouse::hovered(), 0) << "the last item moved over";
-    EXPECT_EQ(mouse::hovered(), -1) << "told once";
+    EXPECT_EQ(mouse::take_hovered(), 0) << "the last item moved over";
+    EXPECT_EQ(mouse::take_hovered(), -1) << "told once";
     mouse::moved(50, 25);
     mouse::moved(50, 200);
-    EXPECT_EQ(mouse::hovered(), -1) << "an item without hover, and empty space, tell nothing";
+    EXPECT_EQ(mouse::take_hovered(), -1) << "an item without hover, and empty space, tell nothing";
     mouse::moved(50, 12);
     mouse::moved(50, 200);
-    EXPECT_EQ(mouse::hovered(), 1) << "moving off again does not take it back";
+    EXPECT_EQ(mouse::take_hovered(), 1) << "moving off again does not take it back";
 
     mouse::taken(2);
     EXPECT_EQ(mouse::clicked(), 2);
@@ -115,7 +115,7 @@ TEST_F(Mouse, ClicksWaitInLineWithKeysAndBecomeKeysWhenRead) {
     mouse::right(mouse::ESC);
     std::vector<std::uint16_t> got;
     std::vector<int> items;
-    while (!kb.empty()) {
+    while (kb.resolve()) {
         got.push_back(kb.pop());
         items.push_back(mouse::clicked());
         // Each key ends its screen; the next screen here is the same one.
@@ -130,7 +130,7 @@ TEST_F(Mouse, ClickOnAScreenWithoutTargetsIsDropped) {
     keys::Keyboard kb;
     kb.click(15, 15, false);
     kb.click(15, 15, true);
-    EXPECT_TRUE(kb.empty());
+    EXPECT_FALSE(kb.resolve());
     EXPECT_EQ(kb.size(), 0u);
 }
 
@@ -141,7 +141,7 @@ TEST_F(Mouse, ClicksShareTheFifteenKeyBuffer) {
     for (int i = 0; i < 10; ++i) kb.click(i, 0, false);
     EXPECT_EQ(kb.size(), keys::MAX_WAITING);
     int enters = 0;
-    while (!kb.empty()) {
+    while (kb.resolve()) {
         enters += kb.pop() == mouse::ENTER;
         mouse::anywhere(mouse::ENTER);
     }
@@ -186,8 +186,11 @@ TEST(MousePage, WindowPositionsOnThePage) {
 // At 4:3 the window's pixels go back through the picture's own transform.
 class MousePage43 : public testing::Test {
 protected:
-    void SetUp() override { ega::set_aspect(present::Aspect::monitor); }
-    void TearDown() override { ega::set_aspect(present::Aspect::square); }
+    void SetUp() override {
+        support::open_graphics();
+        ega::set_aspect(present::Aspect::monitor);
+    }
+    void TearDown() override { script::reset(); }
 
     // The page presented at 4:3 into a w x h surface, 4 bytes a pixel.
     static std::vector<std::uint32_t> picture(const std::uint8_t* page, int w, int h) {
@@ -233,7 +236,6 @@ TEST_F(MousePage43, EveryUnblendedWindowPixelMapsToThePixelItShows) {
 // A click on the outermost window pixels a ball shows in its colour lands
 // on the ball, as drawn on the page, and gives its key.
 TEST_F(MousePage43, AClickAtTheEdgeOfABallHitsIt) {
-    support::open_graphics();
     support::draw_board();
     const ega::Page& page = ega::page(0);
     const int bx = 450, by = 100 + 21 * 2;  // the palette's ball 3
@@ -273,6 +275,7 @@ TEST(MouseDoubleClick, TheSecondClickOfADoubleClickIsTold) {
         std::uint64_t at;
         bool fresh;
     };
+    // clang-format off
     const std::vector<Click> clicks = {
         {100, 100, 1000, true},
         {101, 99, 1200, false},  // the same spot, soon after
@@ -282,6 +285,7 @@ TEST(MouseDoubleClick, TheSecondClickOfADoubleClickIsTold) {
         {204, 96, 2000, false},  // within 4 pixels
         {209, 100, 2100, true},  // beyond them
     };
+    // clang-format on
     mouse::Clicks c;
     for (std::size_t i = 0; i < clicks.size(); ++i)
         EXPECT_EQ(c.fresh(clicks[i].x, clicks[i].y, clicks[i].at), clicks[i].fresh) << "click " << i;
@@ -299,7 +303,7 @@ TEST_F(Mouse, ADoubleClicksSecondClickGivesAKeyOnlyOnATarget) {
     for (;;) {
         mouse::target(10, 10, 20, 20, bios(2, '1'));
         mouse::anywhere(mouse::ENTER);
-        if (kb.empty()) break;
+        if (!kb.resolve()) break;
         got.push_back(kb.pop());
     }
     EXPECT_EQ(got, (std::vector<std::uint16_t>{bios(2, '1'), bios(2, '1')}));
@@ -380,28 +384,28 @@ protected:
 TEST_F(MousePointer, OnlyARealMovementSelects) {
     p.opened(0);
     to(50, 5);
-    EXPECT_EQ(mouse::hovered(), -1) << "resting over the window as it opens";
+    EXPECT_EQ(mouse::take_hovered(), -1) << "resting over the window as it opens";
     to(50, 5);
-    EXPECT_EQ(mouse::hovered(), -1) << "told again where it rests";
+    EXPECT_EQ(mouse::take_hovered(), -1) << "told again where it rests";
     to(51, 5);
-    EXPECT_EQ(mouse::hovered(), 0) << "moved a pixel";
+    EXPECT_EQ(mouse::take_hovered(), 0) << "moved a pixel";
     p.lost();
     to(50, 15);
-    EXPECT_EQ(mouse::hovered(), -1) << "back into the window after leaving it";
+    EXPECT_EQ(mouse::take_hovered(), -1) << "back into the window after leaving it";
     to(50, 16);
-    EXPECT_EQ(mouse::hovered(), 1) << "and moved on inside";
+    EXPECT_EQ(mouse::take_hovered(), 1) << "and moved on inside";
     p.outside();
     to(50, 5);
-    EXPECT_EQ(mouse::hovered(), 0) << "from outside, where it was known to be, onto a line";
+    EXPECT_EQ(mouse::take_hovered(), 0) << "from outside, where it was known to be, onto a line";
     p.shifted(50, 15);
     to(50, 15);
-    EXPECT_EQ(mouse::hovered(), -1) << "the window resized under it: over another line, unmoved";
+    EXPECT_EQ(mouse::take_hovered(), -1) << "the window resized under it: over another line, unmoved";
     to(50, 16);
-    EXPECT_EQ(mouse::hovered(), 1) << "then moved";
+    EXPECT_EQ(mouse::take_hovered(), 1) << "then moved";
     p.outside();
     p.shifted(50, 5);
     to(50, 5);
-    EXPECT_EQ(mouse::hovered(), 0) << "outside, the page moving is nothing";
+    EXPECT_EQ(mouse::take_hovered(), 0) << "outside, the page moving is nothing";
 }
 
 TEST_F(MousePointer, MovesThatComeTogetherCountAsTheLast) {
@@ -410,18 +414,18 @@ TEST_F(MousePointer, MovesThatComeTogetherCountAsTheLast) {
     // A flood: over line 1 a hundred thousand times, then off the menu.
     for (int i = 0; i < 100'000; ++i) p.moved(10 + i % 80, 12, 5);
     p.moved(300, 300, 5);
-    EXPECT_EQ(mouse::hovered(), -1) << "nothing before they settle";
+    EXPECT_EQ(mouse::take_hovered(), -1) << "nothing before they settle";
     p.settle();
-    EXPECT_EQ(mouse::hovered(), -1) << "only the last position counts";
+    EXPECT_EQ(mouse::take_hovered(), -1) << "only the last position counts";
     for (int i = 0; i < 1000; ++i) p.moved(300 + i, 300, 6);
     p.moved(40, 5, 6);
     p.settle();
-    EXPECT_EQ(mouse::hovered(), 0);
+    EXPECT_EQ(mouse::take_hovered(), 0);
     // A press settles the moves before it: the line is selected, then clicked.
     p.moved(40, 14, 7);
     p.pressed(40, 14, Button::left, 7);
-    EXPECT_EQ(mouse::hovered(), 1);
-    ASSERT_FALSE(kb.empty());
+    EXPECT_EQ(mouse::take_hovered(), 1);
+    ASSERT_TRUE(kb.resolve());
     EXPECT_EQ(kb.pop(), mouse::ENTER);
     EXPECT_EQ(mouse::clicked(), 1);
 }
@@ -483,7 +487,7 @@ TEST_F(MousePointer, ClicksTapsAndALongPressComeAsKeys) {
         std::vector<std::uint16_t> got;
         for (;;) {
             lines();
-            if (k.empty()) break;
+            if (!k.resolve()) break;
             got.push_back(k.pop());
         }
         EXPECT_EQ(got, c.keys) << c.what;
@@ -521,6 +525,7 @@ TEST(DefaultScale, LargestWholeScaleThatFitsNinetyPercent) {
     struct Case {
         int w, h, scale;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {1920, 1080, 2}, {1920, 1050, 2}, {3840, 2160, 5}, {2560, 1440, 3}, {1366, 768, 1},
         {1600, 1000, 2}, {1280, 800, 1},  {800, 600, 1},   {640, 350, 1},   {0, 0, 1},
@@ -528,6 +533,7 @@ TEST(DefaultScale, LargestWholeScaleThatFitsNinetyPercent) {
         {1422, 778, 1},  {7680, 4320, 8}, {30000, 20000, 8},  // never beyond 8
         {3840, 1080, 2},  // the height decides
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(present::default_scale(c.w, c.h), c.scale) << c.w << "x" << c.h;
 }
 

@@ -25,7 +25,7 @@ class NewGame : public support::GraphicsTest {
 protected:
     void SetUp() override {
         GraphicsTest::SetUp();
-        p = 0;
+        shell::p = 0;
     }
     // The game itself waits for keys that are not there: it ends the run.
     static void run() { support::ran_out_of_keys(newgame); }
@@ -78,20 +78,19 @@ TEST_P(NewGameDifficulty, OnlyOneTwoThreeLeaveTheScreen) {
     EXPECT_EQ(dif, GetParam().dif);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NewGame, NewGameDifficulty,
-    testing::Values(Choice{"easy", {'1'}, 4}, Choice{"medium", {'2'}, 5}, Choice{"hard", {'3'}, 6},
-                    Choice{"others_ignored", {27, 13, 'a', 'Q', ' ', '0', '4', '9', 8, 0xE1}, 0},
-                    Choice{"then_a_digit", {27, 13, '0', '7', 'x', '2'}, 5},
-                    // Alt+N has scan code 49, the code of "1"
-                    Choice{"scan_codes_like_digits", {X(49), X(50), X(51)}, 0},
-                    Choice{"scan_code_then_digit", {X(49), X(72), '3'}, 6},
-                    Choice{"first_digit_counts", {'2', '3'}, 5}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(NewGame, NewGameDifficulty,
+                         testing::Values(Choice{"easy", {'1'}, 4}, Choice{"medium", {'2'}, 5}, Choice{"hard", {'3'}, 6},
+                                         Choice{"others_ignored", {27, 13, 'a', 'Q', ' ', '0', '4', '9', 8, 0xE1}, 0},
+                                         Choice{"then_a_digit", {27, 13, '0', '7', 'x', '2'}, 5},
+                                         // Alt+N has scan code 49, the code of "1"
+                                         Choice{"scan_codes_like_digits", {X(49), X(50), X(51)}, 0},
+                                         Choice{"scan_code_then_digit", {X(49), X(72), '3'}, 6},
+                                         Choice{"first_digit_counts", {'2', '3'}, 5}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(NewGame, DifficultyScreenOnTheFramePage) {
     // An odd frame: the action shows page 1 and draws there.
-    p = 1;
+    shell::p = 1;
     setactivepage(1);
     setfillstyle(1, 4);
     bar(0, 0, 639, 349);  // the menu frame that was there goes
@@ -99,11 +98,10 @@ TEST_F(NewGame, DifficultyScreenOnTheFramePage) {
     run();  // no key: waits on the difficulty screen
     EXPECT_EQ(ega::visual_page(), 1);
     EXPECT_EQ(getcolor(), 14);
-    const std::tuple<int, int, const char*> texts[] = {
-        {320, 175, "Выберите сложность игры:"_cp},
-        {330, 185, "1 - Легко"_cp},
-        {330, 195, "2 - Средне"_cp},
-        {330, 205, "3 - Сложно"_cp}};
+    const std::tuple<int, int, const char*> texts[] = {{320, 175, "Выберите сложность игры:"_cp},
+                                                       {330, 185, "1 - Легко"_cp},
+                                                       {330, 195, "2 - Средне"_cp},
+                                                       {330, 205, "3 - Сложно"_cp}};
     int bits = 0;
     for (const auto& [x, y, s] : texts) {
         EXPECT_TRUE(text_at(x, y, s, 14, ega::page(1)));
@@ -127,8 +125,7 @@ TEST_F(NewGame, EachGameGetsAFreshSecret) {
         secrets.insert(s);
     }
     EXPECT_GT(secrets.size(), 190u) << "games a millisecond apart share secrets";
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(colours[i], (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8})) << "place " << i;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(colours[i], (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8})) << "place " << i;
 }
 
 }  // namespace

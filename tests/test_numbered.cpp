@@ -69,13 +69,10 @@ protected:
     Numbered() : ScratchDiskTest("numbered") {}
     void SetUp() override {
         ScratchDiskTest::SetUp();
-        p = 0;
+        shell::p = 0;
     }
     void TearDown() override {
-        numbered_game = 0;
-        assist_mode = false;
         nomer = 0;
-        language = Lang::ru;
         script::reset();
         ScratchDiskTest::TearDown();
     }
@@ -142,8 +139,11 @@ TEST_F(Numbered, ASavedNumberedGameIsThatGameWhenLoaded) {
     for (int j = 0; j < PLACES; ++j)
         EXPECT_EQ(numbers[181 + static_cast<std::size_t>(j)], secret[static_cast<std::size_t>(j)]);
 
+    // A later start of the same run: its options again.
     script::reset();
     support::open_graphics();
+    numbered_game = 20270103;
+    language = Lang::en;
     nomer = 0;
     std::string title_in_game;
     script::keys("num\r" + keys_of(secret, 5) + "\r");
@@ -157,6 +157,7 @@ TEST_F(Numbered, ASavedNumberedGameIsThatGameWhenLoaded) {
     script::reset();
     support::open_graphics();
     numbered_game = 7;
+    language = Lang::en;
     script::keys("num\r" + keys_of(secret, 5) + "\r");
     script::on_wait([&] { title_in_game = script::title(); });
     EXPECT_TRUE(support::ran_out_of_keys(loadaction));

@@ -130,8 +130,8 @@ protected:
         support::open_graphics();
         support::fresh_state({5, 6, 7, 8, 1, 2});
         ball_numbers = numbers;
-        script::keys("1234\r8765\r23\x1b"
-                     "888\r");
+        script::keys("1234\r8765\r23\x1b");
+        script::keys("888\r");
         std::vector<std::uint8_t> seen;
         script::on_wait([&] { seen = script::shown(); });
         support::ran_out_of_keys(pole);

@@ -8,6 +8,7 @@
 
 #include "platform/graphics.h"
 #include "platform/options.h"
+#include "platform/script/script.h"
 #include "platform/texts.h"
 
 namespace {
@@ -27,6 +28,7 @@ struct Line {
 
 TEST(Options, TheCommandLine) {
     const std::string BAD_GAME = "the game must be a whole number from 1 to 99999999, not ";
+    const std::string BAD_SCALE = "the scale must be auto or a whole number from 1 to 8, not ";
     const std::vector<Line> lines = {
         {{}, Outcome::play, 0, false, false, ""},
         {{"--scale", "3"}, Outcome::play, 3, false, false, ""},
@@ -35,10 +37,10 @@ TEST(Options, TheCommandLine) {
         {{"--numbers", "--help", "--bogus"}, Outcome::help, 0, false, true, ""},
         {{"--version", "--scale", "x"}, Outcome::version, 0, false, false, ""},
         {{"--scale"}, Outcome::refused, 0, false, false, "missing number after '--scale'"},
-        {{"--scale", "9"}, Outcome::refused, 0, false, false, "the scale must be a whole number from 1 to 8, not '9'"},
-        {{"--scale=0"}, Outcome::refused, 0, false, false, "the scale must be a whole number from 1 to 8, not '0'"},
-        {{"--scale", "2x"}, Outcome::refused, 0, false, false, "the scale must be a whole number from 1 to 8, not '2x'"},
-        {{"--scale="}, Outcome::refused, 0, false, false, "the scale must be a whole number from 1 to 8, not ''"},
+        {{"--scale", "9"}, Outcome::refused, 0, false, false, BAD_SCALE + "'9'"},
+        {{"--scale=0"}, Outcome::refused, 0, false, false, BAD_SCALE + "'0'"},
+        {{"--scale", "2x"}, Outcome::refused, 0, false, false, BAD_SCALE + "'2x'"},
+        {{"--scale="}, Outcome::refused, 0, false, false, BAD_SCALE + "''"},
         {{"--scales=2"}, Outcome::refused, 0, false, false, "unrecognised argument '--scales=2'"},
         {{"--fullscreen=1"}, Outcome::refused, 0, false, false, "unrecognised argument '--fullscreen=1'"},
         {{"-h"}, Outcome::refused, 0, false, false, "unrecognised argument '-h'"},
@@ -48,9 +50,9 @@ TEST(Options, TheCommandLine) {
         {{"--square-pixels=1"}, Outcome::refused, 0, false, false, "unrecognised argument '--square-pixels=1'"},
         {{"--square"}, Outcome::refused, 0, false, false, "unrecognised argument '--square'"},
         {{"--lang"}, Outcome::refused, 0, false, false, "missing language after '--lang'"},
-        {{"--lang", "de"}, Outcome::refused, 0, false, false, "the language must be ru or en, not 'de'"},
-        {{"--lang=RU"}, Outcome::refused, 0, false, false, "the language must be ru or en, not 'RU'"},
-        {{"--lang="}, Outcome::refused, 0, false, false, "the language must be ru or en, not ''"},
+        {{"--lang", "de"}, Outcome::refused, 0, false, false, "the language must be ru, en or auto, not 'de'"},
+        {{"--lang=RU"}, Outcome::refused, 0, false, false, "the language must be ru, en or auto, not 'RU'"},
+        {{"--lang="}, Outcome::refused, 0, false, false, "the language must be ru, en or auto, not ''"},
         {{"--lang", "en", "--scale", "3"}, Outcome::play, 3, false, false, ""},
         {{"--game", "1"}, Outcome::play, 0, false, false, "", false, 1, false, false},
         {{"--game=99999999", "--assist"}, Outcome::play, 0, false, false, "", false, 99999999, false, true},
@@ -70,6 +72,19 @@ TEST(Options, TheCommandLine) {
         {{"--game="}, Outcome::refused, 0, false, false, "the game must be a whole number from 1 to 99999999, not ''"},
         {{"--game", "4294967297"}, Outcome::refused, 0, false, false, BAD_GAME + "'4294967297'"},
         {{"--daily=1"}, Outcome::refused, 0, false, false, "unrecognised argument '--daily=1'"},
+        // What takes a setting back, as the settings file's words do.
+        {{"--fullscreen", "--windowed"}, Outcome::play, 0, false, false, ""},
+        {{"--numbers", "--no-numbers", "--scale", "auto"}, Outcome::play, 0, false, false, ""},
+        {{"--scale=2", "--scale=auto"}, Outcome::play, 0, false, false, ""},
+        {{"--picture", "square"}, Outcome::play, 0, false, false, "", true},
+        {{"--square-pixels", "--picture=4:3"}, Outcome::play, 0, false, false, "", false},
+        {{"--lang", "auto"}, Outcome::play, 0, false, false, ""},
+        {{"--windowed=1"}, Outcome::refused, 0, false, false, "unrecognised argument '--windowed=1'"},
+        {{"--no-numbers=yes"}, Outcome::refused, 0, false, false, "unrecognised argument '--no-numbers=yes'"},
+        {{"--picture"}, Outcome::refused, 0, false, false, "missing picture after '--picture'"},
+        {{"--picture", "wide"}, Outcome::refused, 0, false, false, "the picture must be 4:3 or square, not 'wide'"},
+        {{"--picture=SQUARE"}, Outcome::refused, 0, false, false, "the picture must be 4:3 or square, not 'SQUARE'"},
+        {{"--scale", "AUTO"}, Outcome::refused, 0, false, false, BAD_SCALE + "'AUTO'"},
         {{"--assist=yes"}, Outcome::refused, 0, false, false, "unrecognised argument '--assist=yes'"},
     };
     for (const Line& l : lines) {
@@ -103,7 +118,7 @@ TEST(Options, ThePagesAddressAsksInTheSameWords) {
         {"?", 0, false},
         {"?numbers", 0, true},
         {"numbers", 0, true},
-        {"?numbers=1", 0, true},  // a flag takes no value, and minds none
+        {"?numbers=1", 0, true},             // a flag takes no value, and minds none
         {"?utm_source=x&numbers", 0, true},  // another's words are no refusal
         {"?scale=2", 2, false},
         {"?scale=9&numbers", 0, true},  // a bad value changes nothing
@@ -114,6 +129,11 @@ TEST(Options, ThePagesAddressAsksInTheSameWords) {
         {"?square-pixels", 0, false, true},
         {"?numbers&square-pixels", 0, true, true},
         {"?square-pixels=0", 0, false, true},  // a flag, whatever its value
+        // A link takes back what the page keeps: the last word holds.
+        {"?numbers&no-numbers", 0, false},
+        {"?square-pixels&picture=4:3", 0, false, false},
+        {"?picture=Square", 0, false, true},
+        {"?scale=2&scale=AUTO", 0, false},
     };
     for (const Address& a : addresses) {
         const options::Settings s = options::from_query(a.query);
@@ -162,6 +182,8 @@ TEST(Options, ThePagesAddressAsksForGamesToo) {
         {"?game=x&daily", 0, true, false, ""},      // today's game is played
         {"?numbers&game=1e9", 0, false, false,
          "A game number is a whole number from 1 to 99999999, not '1e9': this is a plain game."},
+        {"?game=X", 0, false, false,
+         "A game number is a whole number from 1 to 99999999, not 'X': this is a plain game."},
     };
     language = Lang::en;
     for (const auto& a : addresses) {
@@ -214,6 +236,7 @@ TEST(Options, AppliedToTheWholeGame) {
         {"", Lang::en, Lang::en, false, Aspect::monitor},          // the system's language
         {"?lang=ru", Lang::en, Lang::ru, false, Aspect::monitor},  // the one asked for
         {"?lang=en&numbers&square-pixels", Lang::ru, Lang::en, true, Aspect::square},
+        {"?lang=en&lang=AUTO", Lang::ru, Lang::ru, false, Aspect::monitor},  // the system's again
     };
     for (const Case& c : cases) {
         language = c.lang == Lang::ru ? Lang::en : Lang::ru;
@@ -229,11 +252,25 @@ TEST(Options, AppliedToTheWholeGame) {
     ega::set_aspect(Aspect::square);
 }
 
+// A test starts from what a run without options has in force, whatever the
+// test before it asked for.
+TEST(Options, TheScriptedResetPutsBackAllThatWasApplied) {
+    options::apply(options::from_query("?lang=en&numbers&game=42&assist"), Lang::en);
+    ASSERT_EQ(ega::aspect(), present::Aspect::monitor);
+    script::reset();
+    EXPECT_EQ(language, Lang::ru);
+    EXPECT_FALSE(ball_numbers);
+    EXPECT_EQ(ega::aspect(), present::Aspect::square);
+    EXPECT_EQ(numbered_game, 0u);
+    EXPECT_FALSE(assist_mode);
+}
+
 TEST(Options, TheHelpListsEveryOption) {
     const std::string help = options::help();
     EXPECT_EQ(help.rfind(options::usage(), 0), 0u);
-    for (const char* o : {"--scale N", "--fullscreen", "--numbers", "--square-pixels", "--lang ru|en", "--game N",
-                          "--daily", "--assist", "--help", "--version"}) {
+    for (const char* o :
+         {"--scale N|auto", "--fullscreen", "--windowed", "--numbers", "--no-numbers", "--picture 4:3|square",
+          "--square-pixels", "--lang ru|en|auto", "--game N", "--daily", "--assist", "--help", "--version"}) {
         EXPECT_NE(options::usage().find(o), std::string::npos) << o;
         EXPECT_NE(help.find(std::string("  ") + o), std::string::npos) << o;
     }

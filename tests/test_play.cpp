@@ -65,9 +65,7 @@ const Tones fanfare = {{0, 200}, {333, 150}, {0, 150}, {280, 150}, {0, 150}, {30
 const Tones dirge = {{33, 500}, {50, 500}, {33, 500}};
 
 // Everything here is read off the page last shown, as the player sees it.
-testing::AssertionResult hint_is(const char* text) {
-    return shows_only(415, 20, 570, 35, 420, 27, text, 14, shown());
-}
+testing::AssertionResult hint_is(const char* text) { return shows_only(415, 20, 570, 35, 420, 27, text, 14, shown()); }
 testing::AssertionResult counter_is(const char* digits) {
     return shows_only(505, 65, 520, 80, 507, 70, digits, 15, shown());
 }
@@ -172,8 +170,8 @@ TEST_F(Play, BackspaceTakesTheLastBallBackAsDelDoes) {
 TEST_F(Play, KeysTypedDuringTheLossSoundDoNotSkipTheSecret) {
     // Given up, and keys and a tap typed ahead while the dirge plays: it
     // starts after the menu's 200-ms sound and lasts 1.5 s.
-    script::keys("\x1b"
-                 "888\r");
+    script::keys("\x1b");
+    script::keys("888\r");
     int taken = 0;
     script::on_key([&] {
         if (++taken != 5) return;
@@ -219,8 +217,8 @@ struct ScanCase {
     const char* name;
     const char* before;  // keys before the extended one
     int scan;
-    std::int16_t fl;     // balls left in the row
-    Tones tones;         // the whole game's sound
+    std::int16_t fl;  // balls left in the row
+    Tones tones;      // the whole game's sound
 };
 
 std::ostream& operator<<(std::ostream& os, const ScanCase& c) { return os << c.name; }
@@ -239,17 +237,16 @@ TEST_P(ScanCode, NeverActsAsACharacter) {
     EXPECT_EQ(heard(), c.tones);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Play, ScanCode,
-    testing::Values(
-        ScanCase{"AltNIsNotColourOne", "3", 49, 0, concat({note(3), removal})},
-        ScanCase{"AltNOnEmptyRow", "", 49, 0, {}},
-        ScanCase{"AltF10IsNotQ", "1", 113, 0, concat({note(1), removal})},
-        ScanCase{"AltF10OnEmptyRow", "", 113, 0, {}},
-        ScanCase{"AltRightBracketIsNotEsc", "12", 27, 1, concat({note(1), note(2), removal})},
-        ScanCase{"ScanEightOnFullRow", "1234", 56, 3,
-                 concat({note(1), note(2), note(3), note(4), removal})}),
-    [](const testing::TestParamInfo<ScanCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Play, ScanCode,
+                         testing::Values(ScanCase{"AltNIsNotColourOne", "3", 49, 0, concat({note(3), removal})},
+                                         ScanCase{"AltNOnEmptyRow", "", 49, 0, {}},
+                                         ScanCase{"AltF10IsNotQ", "1", 113, 0, concat({note(1), removal})},
+                                         ScanCase{"AltF10OnEmptyRow", "", 113, 0, {}},
+                                         ScanCase{"AltRightBracketIsNotEsc", "12", 27, 1,
+                                                  concat({note(1), note(2), removal})},
+                                         ScanCase{"ScanEightOnFullRow", "1234", 56, 3,
+                                                  concat({note(1), note(2), note(3), note(4), removal})}),
+                         [](const testing::TestParamInfo<ScanCase>& i) { return std::string(i.param.name); });
 
 TEST_F(Play, CodesFromOneTwentyEightUpAreIgnored) {
     // CP866 letters whose low seven bits are "q", "1" and Enter.
@@ -525,7 +522,10 @@ TEST_F(Play, GraphicsFailureHaltsAfterAKey) {
     EXPECT_EQ(out.back(), ':');
 }
 
-// The effects, step by step, on the speaker's timeline.
+// The effects, step by step, on the speaker's timeline. The table below is
+// the golden of the port's fidelity, written from the DOS game's own list
+// of effects (its notes and pauses, 524 Hz and all), not a copy of
+// game/sound.cpp's: where the two disagree, the code is wrong.
 struct EffectCase {
     int n;
     std::vector<script::Tone> tones;  // including the switch-off at the end
@@ -564,27 +564,28 @@ EffectCase effect(int n, std::initializer_list<std::pair<int, int>> steps) {
     return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sound, Effects,
-    testing::Values(effect(1, {{262, 300}}), effect(2, {{294, 300}}), effect(3, {{330, 300}}),
-                    effect(4, {{349, 300}}), effect(5, {{392, 300}}), effect(6, {{440, 300}}),
-                    effect(7, {{494, 300}}), effect(8, {{524, 300}}),
-                    effect(9, {{400, 100}, {150, 100}}), effect(10, {{500, 100}, {550, 100}}),
-                    effect(11, {{0, 200},
-                                {333, 150},
-                                {0, 150},
-                                {280, 150},
-                                {0, 150},
-                                {300, 200},
-                                {0, 150},
-                                {333, 150},
-                                {0, 150},
-                                {280, 150},
-                                {0, 150},
-                                {300, 200}}),
-                    effect(12, {{33, 500}, {50, 500}, {33, 500}}),
-                    effect(13, {{300, 100}, {450, 90}}), effect(14, {{500, 100}, {350, 90}})),
-    [](const testing::TestParamInfo<EffectCase>& i) { return "Effect" + std::to_string(i.param.n); });
+INSTANTIATE_TEST_SUITE_P(Sound, Effects,
+                         testing::Values(effect(1, {{262, 300}}), effect(2, {{294, 300}}), effect(3, {{330, 300}}),
+                                         effect(4, {{349, 300}}), effect(5, {{392, 300}}), effect(6, {{440, 300}}),
+                                         effect(7, {{494, 300}}), effect(8, {{524, 300}}),
+                                         effect(9, {{400, 100}, {150, 100}}), effect(10, {{500, 100}, {550, 100}}),
+                                         effect(11, {{0, 200},
+                                                     {333, 150},
+                                                     {0, 150},
+                                                     {280, 150},
+                                                     {0, 150},
+                                                     {300, 200},
+                                                     {0, 150},
+                                                     {333, 150},
+                                                     {0, 150},
+                                                     {280, 150},
+                                                     {0, 150},
+                                                     {300, 200}}),
+                                         effect(12, {{33, 500}, {50, 500}, {33, 500}}),
+                                         effect(13, {{300, 100}, {450, 90}}), effect(14, {{500, 100}, {350, 90}})),
+                         [](const testing::TestParamInfo<EffectCase>& i) {
+                             return "Effect" + std::to_string(i.param.n);
+                         });
 
 TEST(SoundOutOfRange, NumbersOutsideTheTableMakeNothing) {
     for (int n : {0, 15, -1, 100}) {

@@ -42,7 +42,10 @@ struct Canvas {
     std::vector<std::uint8_t> memory;
 
     Canvas(int w_, int h_, int bytes_ = 4)
-        : w(w_), h(h_), bytes(bytes_), pitch(w_ * bytes_ + GUARD),
+        : w(w_),
+          h(h_),
+          bytes(bytes_),
+          pitch(w_ * bytes_ + GUARD),
           memory(static_cast<std::size_t>(pitch) * (h_ + 2) + 2 * GUARD, SENTINEL) {}
 
     std::uint8_t* origin() { return memory.data() + GUARD + pitch; }
@@ -68,8 +71,7 @@ struct Canvas {
     bool guards_intact() {
         for (std::size_t i = 0; i < memory.size(); ++i) {
             const std::ptrdiff_t off = static_cast<std::ptrdiff_t>(i) - (GUARD + pitch);
-            const bool inside = off >= 0 && off < static_cast<std::ptrdiff_t>(pitch) * h &&
-                                off % pitch < w * bytes;
+            const bool inside = off >= 0 && off < static_cast<std::ptrdiff_t>(pitch) * h && off % pitch < w * bytes;
             if (!inside && memory[i] != SENTINEL) return false;
         }
         return true;
@@ -108,13 +110,11 @@ TEST(Present, ScalingRepeatsEachPixelAsASquareBlock) {
     for (int scale : {1, 2, 3}) {
         SCOPED_TRACE(scale);
         Canvas c(PAGE_W * scale, PAGE_H * scale);
-        const Rect out = present::draw(p.data(), present::WHOLE_PAGE, EGA_PALETTE,
-                                       present::fit(c.w, c.h), c.surface());
+        const Rect out = present::draw(p.data(), present::WHOLE_PAGE, EGA_PALETTE, present::fit(c.w, c.h), c.surface());
         EXPECT_EQ(out, (Rect{0, 0, c.w, c.h}));
         int wrong = 0;
         for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x)
-                wrong += c.pixel(x, y) != EGA_PALETTE[p[(y / scale) * PAGE_W + x / scale]];
+            for (int x = 0; x < c.w; ++x) wrong += c.pixel(x, y) != EGA_PALETTE[p[(y / scale) * PAGE_W + x / scale]];
         EXPECT_EQ(wrong, 0);
         EXPECT_TRUE(c.guards_intact());
     }
@@ -131,7 +131,7 @@ TEST(Present, AnAreaTouchesOnlyItsImageInsideTheSurface) {
     };
     const Case cases[] = {
         {{5, 7, 3, 2}, 1280, 700, {2, 0, 0}, {10, 14, 6, 4}},
-        {{5, 7, 3, 2}, 1400, 760, {2, 60, 30}, {70, 44, 6, 4}},         // letterboxed
+        {{5, 7, 3, 2}, 1400, 760, {2, 60, 30}, {70, 44, 6, 4}},  // letterboxed
         {{0, 0, 640, 350}, 2000, 1100, {3, 40, 25}, {40, 25, 1920, 1050}},
         {{630, 340, 50, 50}, 640, 350, {1, 0, 0}, {630, 340, 10, 10}},  // off the page
         {{-4, -4, 6, 6}, 640, 350, {1, 0, 0}, {0, 0, 2, 2}},
@@ -142,8 +142,8 @@ TEST(Present, AnAreaTouchesOnlyItsImageInsideTheSurface) {
     };
     const Page p = busy_page();
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.area.x << "," << k.area.y << " " << k.area.w << "x"
-                                        << k.area.h << " on " << k.surface_w << "x" << k.surface_h);
+        SCOPED_TRACE(testing::Message() << k.area.x << "," << k.area.y << " " << k.area.w << "x" << k.area.h << " on "
+                                        << k.surface_w << "x" << k.surface_h);
         Canvas c(k.surface_w, k.surface_h);
         const Rect out = present::draw(p.data(), k.area, EGA_PALETTE, k.at, c.surface());
         EXPECT_EQ(out, k.expected);
@@ -220,12 +220,11 @@ TEST(Present, FitTakesTheLargestWholeScaleAndCentresIt) {
         Placement expected;
     };
     const Case cases[] = {
-        {640, 350, {1, 0, 0}},      {1280, 700, {2, 0, 0}},       {1920, 1080, {3, 0, 15}},
-        {1366, 768, {2, 43, 34}},   {2560, 1440, {4, 0, 20}},     {1280, 1024, {2, 0, 162}},
-        {1279, 700, {1, 319, 175}}, {100, 60, {1, -270, -145}},   {0, 0, {1, -320, -175}},
+        {640, 350, {1, 0, 0}},      {1280, 700, {2, 0, 0}},     {1920, 1080, {3, 0, 15}},
+        {1366, 768, {2, 43, 34}},   {2560, 1440, {4, 0, 20}},   {1280, 1024, {2, 0, 162}},
+        {1279, 700, {1, 319, 175}}, {100, 60, {1, -270, -145}}, {0, 0, {1, -320, -175}},
     };
-    for (const Case& k : cases)
-        EXPECT_EQ(present::fit(k.w, k.h), k.expected) << k.w << "x" << k.h;
+    for (const Case& k : cases) EXPECT_EQ(present::fit(k.w, k.h), k.expected) << k.w << "x" << k.h;
 }
 
 // ---- the 4:3 picture -----------------------------------------------------------

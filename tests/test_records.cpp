@@ -103,8 +103,8 @@ protected:
     }
 
     void put(const Bytes& b) {
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                     static_cast<std::streamsize>(b.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
     Bytes get() const { return bytes_in(file); }
     // Everything in the folder but the records file itself.
@@ -147,7 +147,7 @@ struct Insertion {
     std::vector<int> before;  // scores in the file; empty: no file
     int row, pegs;            // the win: (15 - row) * pegs * 10
     std::vector<int> after;
-    int place;                // where the new name lands
+    int place;  // where the new name lands
 };
 
 class RecordsInsertion : public Records, public testing::WithParamInterface<Insertion> {};
@@ -176,6 +176,7 @@ TEST_P(RecordsInsertion, NewScoreGoesBelowEqualOnesAndTheLastDrops) {
     EXPECT_EQ(told, 0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Records, RecordsInsertion,
     testing::Values(
@@ -190,10 +191,19 @@ INSTANTIATE_TEST_SUITE_P(
         Insertion{"negative_scores", {300, -5, -100, -32768, 0, 0, 0, 0, 0, -1}, 14, 5,
                   {300, 50, -5, -100, -32768, 0, 0, 0, 0, 0}, 1}),
     [](const auto& info) { return std::string(info.param.what); });
+// clang-format on
 
 TEST_F(Records, ScoreThatOnlyEqualsTheLastLeavesTheFileAlone) {
-    const Bytes old = table_bytes({{"a", 900}, {"b", 800}, {"c", 700}, {"d", 600}, {"e", 500},
-                                   {"f", 400}, {"g", 300}, {"h", 200}, {"i", 100}, {"j", 60}});
+    const Bytes old = table_bytes({{"a", 900},
+                                   {"b", 800},
+                                   {"c", 700},
+                                   {"d", 600},
+                                   {"e", 500},
+                                   {"f", 400},
+                                   {"g", 300},
+                                   {"h", 200},
+                                   {"i", 100},
+                                   {"j", 60}});
     put(old);
     struct stat st0 {};
     ASSERT_EQ(stat(file.c_str(), &st0), 0);
@@ -223,7 +233,7 @@ TEST_F(Records, AnAssistedWinLeavesTheTableAsItWas) {
         int waits = 0;
         script::on_wait([&] {
             if (++waits == 1) {
-                EXPECT_TRUE(text_at(318, 175, "С подсказками"_cp, 14));
+                EXPECT_TRUE(text_at(314, 175, "С подсказками:"_cp, 14));
                 EXPECT_TRUE(text_at(302, 185, "рекорд не пишется"_cp, 14));
                 EXPECT_EQ(px(290, 165), 10) << "in the message frame";
                 script::key(' ');
@@ -262,7 +272,7 @@ TEST_F(Records, FileBytesAfterAWin) {
     };
     rec(0, "Alexander\0\0\0\0\0", 750);
     rec(1, "Ivan\0\0\0\0\0\0\0\0\0\0", 0x02EE);  // 750 = EE 02
-    rec(2, "Bo\0imilianovich", 600);            // "Bo\0" over "Maximilianovich"
+    rec(2, "Bo\0imilianovich", 600);             // "Bo\0" over "Maximilianovich"
     rec(3, "Maximilianovich", 500);
     EXPECT_EQ(b, want);
     EXPECT_EQ(b[1 * 17 + 15], 0xEE);
@@ -766,6 +776,39 @@ TEST_F(Records, ALockLeftByAnotherUsersKilledGameIsTakenOver) {
     EXPECT_FALSE(fs::exists(table.string() + ".lock"));
 }
 
+// A game that may not open a lock file removes it when it is old, under a
+// lock on its folder: it finds it old, then removes it. A game that can
+// open it (one left by a killed game of the player's own) and comes in
+// between must not take it then: the removal would leave it holding a lock
+// file that is gone, and the next game would take the new one too, two
+// games writing the table at once.
+TEST_F(Records, NoGameTakesALockThatAnotherIsRemovingAsStale) {
+    put(table_bytes({}));
+    const fs::path lock = dir / "records.txt.lock";
+    support::write_file(lock, "");
+    fs::last_write_time(lock, fs::last_write_time(lock) - std::chrono::hours(1));
+    // The other game holds the folder and has found the lock file old; it
+    // removes it 500 ms later, and lets the folder go.
+    const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX | LOCK_NB), 0);
+    bool removed = false;
+    const auto remove = [&] {
+        if (removed) return;
+        removed = true;
+        ::unlink(lock.c_str());
+        ::close(folder);
+    };
+    const After later(500, remove);
+    const std::uint64_t start = script::now_ms();
+    const FileLock first(file.string());
+    remove();  // done by now in any case
+    EXPECT_TRUE(first.held());
+    EXPECT_EQ(script::now_ms() - start, 500u) << "the game waits for the removal";
+    const FileLock next(file.string());
+    EXPECT_FALSE(next.held()) << "two games hold the lock at once";
+}
+
 // The POSIX side of a table that another program holds: one that may not
 // be read. Counted as missing, it was written over by the next win.
 TEST_F(Records, ATableThatCannotBeReadIsSaidSoAndNeverWrittenOver) {
@@ -860,8 +903,8 @@ TEST_F(Records, NoFileShowsOnlyTheMessageInTheColourInForce) {
 }
 
 TEST_F(Records, TableScreen) {
-    const Entry entries[] = {{"Иван Петрович"_cp, 900}, {"Abcdefghijklmn", 750}, {"", 0}, {"neg", -40},
-                             {"min", -1000}, {"max", 32767}};
+    const Entry entries[] = {
+        {"Иван Петрович"_cp, 900}, {"Abcdefghijklmn", 750}, {"", 0}, {"neg", -40}, {"min", -1000}, {"max", 32767}};
     Bytes b = table_bytes({std::begin(entries), std::end(entries)});
     std::memcpy(&b[6 * 17], "ABCDEFGHIJKLMNO", 15);  // no zero byte at all
     b[6 * 17 + 15] = '7';                            // score bytes that look like text
@@ -871,9 +914,16 @@ TEST_F(Records, TableScreen) {
     printrecords();
 
     EXPECT_TRUE(text_at(250, 10, "Лучшие достижения:"_cp, 12));
-    const std::pair<std::string_view, std::string_view> rows[] = {
-        {"Иван Петрович"_cp, "900"}, {"Abcdefghijklmn", "750"}, {"", "0"}, {"neg", "-40"},
-        {"min", "-1000"}, {"max", "32767"}, {"ABCDEFGHIJKLMNO", "14135"}, {"", "0"}, {"", "0"}, {"", "0"}};
+    const std::pair<std::string_view, std::string_view> rows[] = {{"Иван Петрович"_cp, "900"},
+                                                                  {"Abcdefghijklmn", "750"},
+                                                                  {"", "0"},
+                                                                  {"neg", "-40"},
+                                                                  {"min", "-1000"},
+                                                                  {"max", "32767"},
+                                                                  {"ABCDEFGHIJKLMNO", "14135"},
+                                                                  {"", "0"},
+                                                                  {"", "0"},
+                                                                  {"", "0"}};
     for (int i = 0; i < 10; ++i) {
         const int y = 30 + 30 * i;
         SCOPED_TRACE("row " + std::to_string(i));
@@ -884,10 +934,12 @@ TEST_F(Records, TableScreen) {
     }
     // The frame: outer and inner rectangles, the title rule, the column rule
     // down to the outer frame.
+    // clang-format off
     for (auto [x, y] : {std::pair{132, 0}, {498, 0}, {132, 323}, {498, 323}, {135, 3}, {495, 3}, {135, 320},
                         {495, 320}, {300, 22}, {135, 22}, {495, 22}, {315, 22}, {315, 321}, {315, 323},
                         {132, 200}, {498, 200}, {300, 0}, {300, 323}})
         EXPECT_EQ(px(x, y), 12) << x << "," << y;
+    // clang-format on
     EXPECT_EQ(px(315, 20), 0);
     EXPECT_EQ(px(134, 2), 0);
     EXPECT_TRUE(blank(0, 0, 131, 349));

@@ -16,6 +16,7 @@
 #include "platform/cp866.h"
 #include "platform/graphics.h"
 #include "platform/script/script.h"
+#include "tests/fuzz/invariants.h"
 #include "tests/support.h"
 
 namespace {
@@ -32,35 +33,8 @@ using support::text_at;
 using support::write_file;
 
 // The 196 numbers of the game state, in the order the file holds them.
-std::vector<int> state() {
-    std::vector<int> v;
-    for (auto& row : mhelp)
-        for (int x : row) v.push_back(x);
-    for (auto& row : mcol)
-        for (int x : row) v.push_back(x);
-    v.push_back(hod);
-    for (int x : mcomb) v.push_back(x);
-    for (int x : mtemp) v.push_back(x);
-    v.push_back(fl);
-    v.push_back(dif);
-    v.push_back(soun);
-    return v;
-}
-
-void set_state(const std::vector<int>& v) {
-    std::size_t k = 0;
-    auto next = [&] { return static_cast<std::int16_t>(v.at(k++)); };
-    for (auto& row : mhelp)
-        for (auto& x : row) x = next();
-    for (auto& row : mcol)
-        for (auto& x : row) x = next();
-    hod = next();
-    for (auto& x : mcomb) x = next();
-    for (auto& x : mtemp) x = next();
-    fl = next();
-    dif = next();
-    soun = next();
-}
+std::vector<int> numbers() { return inv::numbers(state); }
+void set_state(const std::vector<int>& v) { state = inv::from_numbers(v); }
 
 // A different game, to see that a refused file leaves it alone.
 std::vector<int> other_game() {
@@ -175,19 +149,19 @@ TEST_P(SaveRoundTrip, LoadGivesBackEveryNumber) {
 
     std::string k = GetParam().keys;
     // Esc; "Звук", "Выключить", back on "Звук" and up to "Игра".
-    if (GetParam().sound_off) k += "\x1b" "8\r\r8\r2\r";
-    else k += "\x1b\r";
+    k += "\x1b";
+    k += GetParam().sound_off ? "8\r\r8\r2\r" : "\r";
     // "Сохранить", the name; back to the top level, close, and quit.
     k += "\rpoint\r88\r88\rq";
     script::keys(k);
     support::exit_status(pole);  // q ends it
     EXPECT_EQ(script::keys_left(), 0u);
-    const auto saved = state();
+    const auto saved = numbers();
     EXPECT_EQ(soun, GetParam().sound_off ? 0 : 1);
 
     set_state(other_game());
     ASSERT_EQ(loadgame("point.txt"), LOAD_OK);
-    EXPECT_EQ(state(), saved);
+    EXPECT_EQ(numbers(), saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Save, SaveRoundTrip,
@@ -209,7 +183,7 @@ TEST_P(SaveDamaged, RefusedWithTheGameUntouched) {
     write_file("bad.txt", GetParam().text);
     set_state(other_game());
     EXPECT_EQ(loadgame("bad.txt"), LOAD_DAMAGED);
-    EXPECT_EQ(state(), other_game());
+    EXPECT_EQ(numbers(), other_game());
     EXPECT_EQ(checkgame("bad.txt"), LOAD_DAMAGED);
     EXPECT_EQ(read_file("bad.txt"), GetParam().text) << "reading changed the file";
 }
@@ -221,6 +195,7 @@ std::string first_lines(int n) {
     return s;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Save, SaveDamaged,
     testing::Values(
@@ -248,6 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"extra_word", saved_text(midgame()) + "end"},
         Damaged{"longer_than_a_saved_game", saved_text(midgame()) + std::string(SAVE_MAX_BYTES, ' ')}),
     [](const auto& info) { return std::string(info.param.what); });
+// clang-format on
 
 struct Readable {
     const char* what;
@@ -260,9 +236,9 @@ TEST_P(SaveReadable, LoadsTheGame) {
     write_file("ok.txt", GetParam().text);
     set_state(other_game());
     EXPECT_EQ(checkgame("ok.txt"), LOAD_OK);
-    EXPECT_EQ(state(), other_game()) << "checking loaded";
+    EXPECT_EQ(numbers(), other_game()) << "checking loaded";
     ASSERT_EQ(loadgame("ok.txt"), LOAD_OK);
-    EXPECT_EQ(state(), midgame());
+    EXPECT_EQ(numbers(), midgame());
 }
 
 std::string one_line() {
@@ -277,14 +253,14 @@ std::string padded(std::size_t size) {
     return s + std::string(size - s.size(), ' ');
 }
 
-INSTANTIATE_TEST_SUITE_P(Save, SaveReadable,
-                         testing::Values(Readable{"lf", saved_text(midgame())},
-                                         Readable{"crlf_from_dos", saved_text(midgame(), "\r\n")},
-                                         Readable{"dos_end_of_file_mark", saved_text(midgame(), "\r\n") + "\x1a"},
-                                         Readable{"no_last_line_end", saved_text(midgame()).substr(0, saved_text(midgame()).size() - 1)},
-                                         Readable{"one_line_spaces_tabs", one_line()},
-                                         Readable{"padded_to_the_longest", padded(SAVE_MAX_BYTES)}),
-                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Save, SaveReadable,
+    testing::Values(Readable{"lf", saved_text(midgame())}, Readable{"crlf_from_dos", saved_text(midgame(), "\r\n")},
+                    Readable{"dos_end_of_file_mark", saved_text(midgame(), "\r\n") + "\x1a"},
+                    Readable{"no_last_line_end", saved_text(midgame()).substr(0, saved_text(midgame()).size() - 1)},
+                    Readable{"one_line_spaces_tabs", one_line()},
+                    Readable{"padded_to_the_longest", padded(SAVE_MAX_BYTES)}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Save, NotAFileIsNotFound) {
     fs::create_directory("folder.txt");
@@ -294,7 +270,7 @@ TEST_F(Save, NotAFileIsNotFound) {
         EXPECT_EQ(loadgame(name), LOAD_NOT_FOUND) << name;  // and a pipe does not hang it
         EXPECT_EQ(checkgame(name), LOAD_NOT_FOUND) << name;
     }
-    EXPECT_EQ(state(), other_game());
+    EXPECT_EQ(numbers(), other_game());
 }
 
 // A save that cannot be written: the message until a key, the game as it
@@ -328,46 +304,45 @@ TEST_P(SaveWriteFails, ToldAndNothingLost) {
     EXPECT_EQ(waits, 1);
     script::key('z');
     EXPECT_EQ(getch(), 'z') << "half of the key was left waiting";
-    EXPECT_EQ(state(), midgame());
+    EXPECT_EQ(numbers(), midgame());
     EXPECT_EQ(read_file("keep.txt"), saved_text(other_game()));
     EXPECT_EQ(files_in(dir), (std::set<std::string>{"keep.txt"}));
     EXPECT_EQ(script::files_changed(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Save, SaveWriteFails,
-    testing::Values(
-        // Root may write anywhere, so a full disk is a file size limit.
-        Failure{"disk_full",
-                [] {
-                    std::signal(SIGXFSZ, SIG_IGN);
-                    getrlimit(RLIMIT_FSIZE, &saved_limit);
-                    rlimit small = saved_limit;
-                    small.rlim_cur = 100;
-                    setrlimit(RLIMIT_FSIZE, &small);
-                },
-                [] {
-                    setrlimit(RLIMIT_FSIZE, &saved_limit);
-                    std::signal(SIGXFSZ, SIG_DFL);
-                }},
-        Failure{"name_is_a_folder",
-                [] {
-                    fs::remove("keep.txt");
-                    fs::create_directory("keep.txt");
-                },
-                [] {
-                    EXPECT_TRUE(fs::is_directory("keep.txt"));
-                    fs::remove("keep.txt");
-                    write_file("keep.txt", saved_text(other_game()));
-                }},
-        Failure{"folder_gone",
-                [] {
-                    fs::create_directory("gone");
-                    fs::current_path("gone");
-                    fs::remove(fs::current_path());
-                },
-                [] {}}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Save, SaveWriteFails,
+                         testing::Values(
+                             // Root may write anywhere, so a full disk is a file size limit.
+                             Failure{"disk_full",
+                                     [] {
+                                         std::signal(SIGXFSZ, SIG_IGN);
+                                         getrlimit(RLIMIT_FSIZE, &saved_limit);
+                                         rlimit small = saved_limit;
+                                         small.rlim_cur = 100;
+                                         setrlimit(RLIMIT_FSIZE, &small);
+                                     },
+                                     [] {
+                                         setrlimit(RLIMIT_FSIZE, &saved_limit);
+                                         std::signal(SIGXFSZ, SIG_DFL);
+                                     }},
+                             Failure{"name_is_a_folder",
+                                     [] {
+                                         fs::remove("keep.txt");
+                                         fs::create_directory("keep.txt");
+                                     },
+                                     [] {
+                                         EXPECT_TRUE(fs::is_directory("keep.txt"));
+                                         fs::remove("keep.txt");
+                                         write_file("keep.txt", saved_text(other_game()));
+                                     }},
+                             Failure{"folder_gone",
+                                     [] {
+                                         fs::create_directory("gone");
+                                         fs::current_path("gone");
+                                         fs::remove(fs::current_path());
+                                     },
+                                     [] {}}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // A browser keeps files in memory and writes them back to its storage; when
 // that fails the save would not outlive the page, and the player is told.
@@ -384,7 +359,7 @@ TEST_F(Save, StorageThatFailsIsAWriteError) {
     script::keys("lost\r");
     fsave();
     EXPECT_EQ(waits, 1);
-    EXPECT_EQ(state(), midgame());
+    EXPECT_EQ(numbers(), midgame());
 }
 
 }  // namespace

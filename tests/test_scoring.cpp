@@ -81,6 +81,7 @@ TEST_P(Pods, MarksRecordsAndDrawsTheMarkers) {
     for (int x = 162; x < 340; ++x) ASSERT_EQ(px(x, y), 0) << "x " << x;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Scoring, Pods,
     testing::Values(
@@ -112,5 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
         ScoreCase{"FivePlacesLastOnlyInPlace", 5, 10, {1, 2, 3, 4, 8, 1}, {5, 6, 7, 8, 8, 1},
                   {8, 2, 2, 2, 2, 2}, {5, 6, 7, 8, 26, 1}}),
     [](const testing::TestParamInfo<ScoreCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 }  // namespace

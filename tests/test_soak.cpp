@@ -49,7 +49,8 @@ testing::AssertionResult sphere_in_its_area(long frame) {
                 return testing::AssertionFailure() << "frame " << frame << ": light blue at (" << x << ", " << y << ")";
             ++inside;
         }
-    if (inside < 1000) return testing::AssertionFailure() << "frame " << frame << ": only " << inside << " sphere pixels";
+    if (inside < 1000)
+        return testing::AssertionFailure() << "frame " << frame << ": only " << inside << " sphere pixels";
     return testing::AssertionSuccess();
 }
 
@@ -71,7 +72,7 @@ TEST(Soak, MainMenuForTwoHundredThousandFrames) {
         // Taken after setactivepage: this frame draws on its page while the
         // last one is shown.
         if (ega::active_page() != (frame & 1) || (frame > 0 && ega::visual_page() == ega::active_page())) ++wrong_pages;
-        if (p != static_cast<std::int16_t>(frame)) ++wrong_p;
+        if (shell::p != static_cast<std::int16_t>(frame)) ++wrong_p;
         // Before the first wrap, around each one, and every 20,000 frames.
         const long k = frame % 32768;
         if (frame > 0 && (frame % 20'000 == 0 || k == 32767 || k == 0 || k == 1)) {
@@ -95,11 +96,11 @@ TEST(Soak, MainMenuForTwoHundredThousandFrames) {
     ASSERT_EQ(frame, FRAMES);
     EXPECT_EQ(wrong_pages, 0) << "frames whose pages did not alternate";
     EXPECT_EQ(wrong_p, 0) << "frames where p was not the frame count in 16 bits";
-    EXPECT_EQ(p, static_cast<std::int16_t>(FRAMES)) << "200,000 in 16 bits";
+    EXPECT_EQ(shell::p, static_cast<std::int16_t>(FRAMES)) << "200,000 in 16 bits";
     ASSERT_GT(early.hwm_kb, 0);
     ASSERT_GT(late.hwm_kb, 0);
-    std::printf("soak: frame %ld VmRSS %ld kB VmHWM %ld kB; frame %ld VmRSS %ld kB VmHWM %ld kB\n", EARLY,
-                early.rss_kb, early.hwm_kb, FRAMES, late.rss_kb, late.hwm_kb);
+    std::printf("soak: frame %ld VmRSS %ld kB VmHWM %ld kB; frame %ld VmRSS %ld kB VmHWM %ld kB\n", EARLY, early.rss_kb,
+                early.hwm_kb, FRAMES, late.rss_kb, late.hwm_kb);
     // Nothing a frame does may keep memory: a few pages of slack at most.
     EXPECT_LE(late.hwm_kb - early.hwm_kb, 256) << "peak resident memory grew";
     EXPECT_LE(late.rss_kb - early.rss_kb, 256) << "resident memory grew";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -15,6 +16,8 @@
 #include "tests/support.h"
 
 namespace {
+
+using namespace sphere;
 
 constexpr double PI = std::numbers::pi;
 
@@ -115,6 +118,7 @@ TEST(Podschet, PointsOfTheSphereAtLongitudeAndLatitude) {
         double x, y, z;
         double tolerance;
     };
+    // clang-format off
     const Case cases[] = {
         {60, 0.0, 0.0, 0.0, 60.0, 0.0, 0.0},            // longitude 0 on the equator
         {60, PI / 2, 0.0, 60.0, 0.0, 0.0, 1e-13},
@@ -125,6 +129,7 @@ TEST(Podschet, PointsOfTheSphereAtLongitudeAndLatitude) {
         {60, 6.2, -1.57, 0.0, 0.0, -60.0, 0.05},
         {10, PI / 2, 0.0, 10.0, 0.0, 0.0, 1e-13},       // r is read each time
     };
+    // clang-format on
     for (const Case& c : cases) {
         r = c.radius;
         Point v = {9, 9, 9, 9};
@@ -192,90 +197,70 @@ TEST_F(Sphere, DrawsOnlyLightBlueInsideItsSquare) {
     }
 }
 
-// Where the grid point at (l, b) lands on the screen for the angle a.
-struct Pixel {
-    int x, y;
+// ---- frames pinned ---------------------------------------------------------
+//
+// Whole frames as the sphere draws them, computed once and written down: a
+// hash of the page, the pixels lit, and the exact pixels of a few grid
+// points (those at (l, b) named beside them). Nothing here is computed with
+// the sphere's own podschet, rotatex or rotatez, so a fault in those cannot
+// pass on both sides.
+
+// FNV-1a over the page's colour indices.
+std::uint64_t page_hash() {
+    std::uint64_t h = 14695981039346656037u;
+    for (const std::uint8_t v : ega::page(0)) h = (h ^ v) * 1099511628211u;
+    return h;
+}
+
+struct Frame {
+    double dl, db, a;  // karkas's arguments
+    std::uint64_t hash;
+    int lit;
+    std::vector<std::pair<int, int>> points;  // lit, each of them
 };
-Pixel grid_point(double l, double b, double a) {
-    Point v;
-    podschet(l, b, v);
-    rotatex(v, rx, a);
-    rotatez(v, rz, a);
-    return {static_cast<int>(v[0]) + 160, static_cast<int>(v[1]) + 175};
-}
 
-// The picture of a grid for the angle a: meridians at the longitudes ml
-// through the latitudes bs, parallels at the latitudes bs through the
-// longitudes pl. Each segment joins two neighbouring points of one line.
-std::vector<std::pair<Pixel, Pixel>> grid_segments(const std::vector<double>& ml, const std::vector<double>& bs,
-                                                   const std::vector<double>& pl, double a) {
-    std::vector<std::pair<Pixel, Pixel>> out;
-    for (double l : ml)
-        for (std::size_t i = 1; i < bs.size(); ++i) out.push_back({grid_point(l, bs[i - 1], a), grid_point(l, bs[i], a)});
-    for (double b : bs)
-        for (std::size_t j = 1; j < pl.size(); ++j) out.push_back({grid_point(pl[j - 1], b, a), grid_point(pl[j], b, a)});
-    return out;
-}
-
-std::vector<double> steps(double from, double step, int n) {
-    std::vector<double> v;
-    for (int i = 0; i < n; ++i) v.push_back(from + step * i);
-    return v;
-}
-
-// Every point of the grid is lit, every segment is drawn (something lit by
-// its middle), and nothing lit lies more than a pixel off the segments.
-void expect_grid(const std::vector<std::pair<Pixel, Pixel>>& segments, double a) {
-    const auto at = [](double x, double y) {
-        return ega::page(0)[static_cast<std::size_t>(y) * SCREEN_W + static_cast<std::size_t>(x)];
-    };
-    std::vector<bool> near(SCREEN_W * SCREEN_H, false);
-    for (const auto& [p, q] : segments) {
-        EXPECT_EQ(at(p.x, p.y), 9) << "a=" << a << " point " << p.x << "," << p.y;
-        EXPECT_EQ(at(q.x, q.y), 9) << "a=" << a << " point " << q.x << "," << q.y;
-        const double mx = (p.x + q.x) / 2.0, my = (p.y + q.y) / 2.0;
-        bool middle = false;
-        for (int y = static_cast<int>(my) - 1; y <= static_cast<int>(my) + 2; ++y)
-            for (int x = static_cast<int>(mx) - 1; x <= static_cast<int>(mx) + 2; ++x)
-                middle = middle || ((x - mx) * (x - mx) + (y - my) * (y - my) <= 1.0 && at(x, y) == 9);
-        EXPECT_TRUE(middle) << "a=" << a << " segment " << p.x << "," << p.y << " - " << q.x << "," << q.y;
-        const double dx = q.x - p.x, dy = q.y - p.y, len2 = dx * dx + dy * dy;
-        for (int y = std::min(p.y, q.y) - 1; y <= std::max(p.y, q.y) + 1; ++y)
-            for (int x = std::min(p.x, q.x) - 1; x <= std::max(p.x, q.x) + 1; ++x) {
-                const double t = len2 == 0 ? 0 : std::clamp(((x - p.x) * dx + (y - p.y) * dy) / len2, 0.0, 1.0);
-                const double ex = p.x + t * dx - x, ey = p.y + t * dy - y;
-                if (ex * ex + ey * ey <= 1.0) near[static_cast<std::size_t>(y) * SCREEN_W + x] = true;
-            }
-    }
-    int strays = 0;
-    for (int y = 0; y < SCREEN_H; ++y)
-        for (int x = 0; x < SCREEN_W; ++x)
-            if (at(x, y) != 0 && !near[static_cast<std::size_t>(y) * SCREEN_W + x]) ++strays;
-    EXPECT_EQ(strays, 0) << "a=" << a;
-}
-
-TEST_F(Sphere, FrameIsTheGridTurnedAboutXThenZAndSeenDownZ) {
-    // 32 meridians short of 2 pi, 17 latitudes up to 0.06 past the north
-    // pole, parallels closed by a point past 2 pi.
-    for (double a : {0.0, -0.05, 0.7, 2.0, 100.0}) {
+void expect_frames(const std::vector<Frame>& frames) {
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(testing::Message() << "karkas(" << f.dl << ", " << f.db << ", " << f.a << ")");
         cleardevice();
-        karkas(g, g, a);
-        expect_grid(grid_segments(steps(0, 0.2, 32), steps(-1.57, 0.2, 17), steps(0, 0.2, 33), a), a);
+        karkas(f.dl, f.db, f.a);
+        int lit = 0;
+        for (const std::uint8_t v : ega::page(0)) lit += v != 0;
+        EXPECT_EQ(lit, f.lit);
+        for (const auto& [x, y] : f.points)
+            EXPECT_EQ(ega::page(0)[static_cast<std::size_t>(y) * SCREEN_W + x], 9) << x << "," << y;
+        EXPECT_EQ(page_hash(), f.hash);
     }
+}
+
+TEST_F(Sphere, FramesOfTheGridTurnedAboutXThenZAndSeenDownZ) {
+    // 32 meridians short of 2 pi, 17 latitudes up to 0.06 past the north
+    // pole, parallels closed by a point past 2 pi. The points: (0, -1.57),
+    // (0.8, 0.03), (3.2, 0.63), (5.0, 1.23) and (6.2, 1.63).
+    // clang-format off
+    expect_frames({
+        {0.2, 0.2, 0.0,   0xe60146ba7689c223u, 4718, {{160, 175}, {203, 216}, {158, 127}, {141, 180}, {160, 172}}},
+        {0.2, 0.2, -0.05, 0x0948c5a69d570002u, 5205, {{160, 173}, {205, 214}, {155, 129}, {142, 184}, {160, 175}}},
+        {0.2, 0.2, 0.7,   0x7385ebf1ed771bbau, 5267, {{136, 204}, {173, 226}, {196, 128}, {165, 139}, {186, 144}}},
+        {0.2, 0.2, 2.0,   0xc03ba2610b63e6a8u, 4985, {{111, 153}, {160, 222}, {172, 177}, {216, 179}, {208, 197}}},
+        {0.2, 0.2, 100.0, 0xb53341167baa9352u, 5249, {{145, 149}, {215, 185}, {146, 156}, {160, 213}, {174, 198}}},
+    });
+    // clang-format on
 }
 
 TEST_F(Sphere, LoopBoundsCarryTheMarginG) {
     // Long steps make the bounds show: latitudes -1.57, 0.095 and 1.76, the
     // last within 1.57 + g, a ring of radius 11 past the north pole;
     // meridians at 0, 1.6, 3.2 and 4.8 (6.4 is past 6.28); parallels through
-    // 0 to 6.4 (within 6.28 + g), so each closes.
-    for (double a : {0.0, 0.7, 2.0}) {
-        cleardevice();
-        karkas(1.6, 1.665, a);
-        expect_grid(grid_segments({0, 1.6, 3.2, 4.8}, {-1.57, -1.57 + 1.665, -1.57 + 1.665 + 1.665},
-                                  {0, 1.6, 3.2, 4.8, 6.4}, a),
-                    a);
-    }
+    // 0 to 6.4 (within 6.28 + g), so each closes. The points: (0, 0.095),
+    // (4.8, 0.095), (1.6, 1.76) and (6.4, 1.76), the parallel's closing one.
+    // clang-format off
+    expect_frames({
+        {1.6, 1.665, 0.0, 0x6273c4df5a78e84eu, 575, {{160, 234}, {101, 180}, {149, 175}, {159, 164}}},
+        {1.6, 1.665, 0.7, 0x917394c9c630f97eu, 693, {{133, 207}, {115, 137}, {175, 139}, {188, 139}}},
+        {1.6, 1.665, 2.0, 0x390c57f4a1376984u, 743, {{187, 187}, {191, 124}, {213, 187}, {205, 194}}},
+    });
+    // clang-format on
 }
 
 TEST_F(Sphere, AtAngleZeroMeridiansAreSpokesFromTheCentre) {
@@ -304,18 +289,16 @@ TEST_F(Sphere, CoordinatesBetweenMinusOneAndOneLandOnTheCentre) {
 
 TEST_F(Sphere, FirstSegmentOfALineIsOnePixelAtItsFirstPoint) {
     // Steps too long for a second point leave only the first segment of the
-    // first meridian and of the first parallel: both start at the south pole.
-    for (double a : {0.0, 1.0, PI / 2, -0.05}) {
-        cleardevice();
-        karkas(10.0, 10.0, a);
-        Point pole;
-        podschet(0.0, -1.57, pole);
-        rotatex(pole, rx, a);
-        rotatez(pole, rz, a);
-        const int x = static_cast<int>(pole[0]) + 160, y = static_cast<int>(pole[1]) + 175;
-        EXPECT_EQ(lit().count, 1) << "a=" << a;
-        EXPECT_EQ(at(x, y), 9) << "a=" << a << " at " << x << "," << y;
-    }
+    // first meridian and of the first parallel: both start at the south pole,
+    // whose pixel each angle turns elsewhere.
+    // clang-format off
+    expect_frames({
+        {10.0, 10.0, 0.0,    0xdf721ad2f039c7acu, 1, {{160, 175}}},
+        {10.0, 10.0, 1.0,    0xe1cf0959a27d2494u, 1, {{118, 202}}},
+        {10.0, 10.0, PI / 2, 0x1a7dcd2dcfd3d002u, 1, {{101, 175}}},
+        {10.0, 10.0, -0.05,  0x79b4ac5f830f53acu, 1, {{160, 173}}},
+    });
+    // clang-format on
 }
 
 }  // namespace

@@ -67,7 +67,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::fprintf(out, "// Generated from %s and tools/fontgen.cpp; do not edit.\n", argv[1]);
-    for (int i = 0; i < 256 * 8; ++i)
-        std::fprintf(out, "0x%02x,%s", data[4 + i], i % 8 == 7 ? "\n" : " ");
+    for (int i = 0; i < 256 * 8; ++i) std::fprintf(out, "0x%02x,%s", data[4 + i], i % 8 == 7 ? "\n" : " ");
     return std::fclose(out) == 0 ? 0 : 1;
 }

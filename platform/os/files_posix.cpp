@@ -15,7 +15,6 @@
 #include <ctime>
 #include <system_error>
 
-#include "platform/dosfiles.h"
 #include "platform/os/os.h"
 
 namespace fs = std::filesystem;
@@ -93,38 +92,63 @@ bool links_may_be_followed(const fs::path& path) {
 // has no holder left.
 constexpr time_t STALE_AFTER_S = 10;
 
+// A lock on the folder a lock file lies in, taken without waiting and let
+// go with this: held; refused, as another game holds it the other way; or
+// neither, where the folder cannot be opened or has no locks.
+class FolderLock {
+public:
+    FolderLock(const fs::path& lock, int how) {
+        const std::string dir = lock.parent_path().native();
+        fd_ = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ >= 0 && ::flock(fd_, how | LOCK_NB) != 0) {
+            refused_ = errno == EWOULDBLOCK;
+            let_go();
+        }
+    }
+    ~FolderLock() { let_go(); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool held() const { return fd_ >= 0; }
+    bool refused() const { return refused_; }
+    void let_go() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+    bool refused_ = false;
+};
+
 // A lock file that this game may not open, and so cannot ask whether it is
 // held: one that another user's game made before lock files had their
 // permissions set, or one of a table whose permissions changed since. When
 // it has not changed for longer than any game holds it, it is removed, one
-// game at a time, under a lock on its folder: no game then removes the lock
-// file that another has just made in its place. True when it is gone.
+// game at a time, under a lock on its folder that no other game holds:
+// every game holds it, shared, from opening a lock file to renewing its
+// time, so none takes the lock file between its age being read and its
+// removal, and none removes the lock file that another has just made in
+// its place. True when it is gone.
 bool remove_if_stale(const fs::path& lock) {
-    const std::string dir = lock.parent_path().native();
-    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return false;
-    bool removed = false;
-    if (::flock(dfd, LOCK_EX | LOCK_NB) == 0) {
-        struct stat st {};
-        removed = ::lstat(lock.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                  st.st_mtime + STALE_AFTER_S < ::time(nullptr) && ::unlink(lock.c_str()) == 0;
-    }
-    ::close(dfd);
-    return removed;
+    const FolderLock alone(lock, LOCK_EX);
+    struct stat st {};
+    return alone.held() && ::lstat(lock.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_mtime + STALE_AFTER_S < ::time(nullptr) && ::unlink(lock.c_str()) == 0;
 }
 
 }  // namespace
 
-int open_plain(const fs::path& p, std::uintmax_t* size, bool& unreadable) {
+int open_plain(const fs::path& p, std::uintmax_t* size, NotOpened& why) {
     // Nothing of that name, or no folder on the way to it: missing. Anything
     // else that stops the reading is no proof that the file is not there.
-    const auto failed = [&unreadable] {
-        unreadable = errno != ENOENT && errno != ENOTDIR;
+    const auto failed = [&why] {
+        why = errno == ENOENT || errno == ENOTDIR ? NotOpened::missing : NotOpened::unreadable;
         return -1;
     };
-    unreadable = false;
+    why = NotOpened::not_a_file;
     if (!links_may_be_followed(p)) {
-        unreadable = true;
+        why = NotOpened::unreadable;
         return -1;
     }
     // Looked at before it is opened, for opening a device can do things of
@@ -254,11 +278,21 @@ std::intptr_t lock_file(const fs::path& file, const fs::path& lock, bool& busy) 
     const mode_t writers = ((exists ? table.st_mode : static_cast<mode_t>(new_file_mode())) & 0222) | S_IWUSR;
     const mode_t mode = writers | static_cast<mode_t>(writers << 1);
     for (int attempt = 0; attempt < 8; ++attempt) {
+        // Held from here until the lock file's time is renewed: a game
+        // removing a stale one holds it alone (remove_if_stale), and is
+        // waited for as a holder is.
+        FolderLock folder(lock, LOCK_SH);
+        if (folder.refused()) {
+            busy = true;
+            return -1;
+        }
         // Opened as it is, else made: in a shared folder the kernel may
         // refuse to create over another user's file, but not to open it.
         int fd = ::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0 && errno == EACCES) {
-            // Another user's, which may be let go or be stale: busy until then.
+            // Another user's, which may be let go or be stale: busy until
+            // then. Its removal needs the folder alone.
+            folder.let_go();
             if (remove_if_stale(lock)) continue;
             busy = true;
             return -1;
@@ -309,6 +343,6 @@ void unlock_file(std::intptr_t handle, const fs::path& lock) {
     ::close(static_cast<int>(handle));
 }
 
-}  // namespace os
-
 std::string_view line_end() { return "\n"; }
+
+}  // namespace os

@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <random>
 
-#include "platform/dosfiles.h"
 #include "platform/os/os.h"
 #include "platform/os/win32.h"
 
@@ -31,20 +30,21 @@ bool flush_and_close(int fd) {
 
 }  // namespace
 
-int open_plain(const fs::path& p, std::uintmax_t* size, bool& unreadable) {
-    unreadable = false;
+int open_plain(const fs::path& p, std::uintmax_t* size, NotOpened& why) {
     // Only a file on a disk: CON, NUL, AUX and PRN are devices in any folder,
     // whatever their extension.
     const HANDLE h = CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        // Nothing of that name, or a folder (which opens only as one): missing.
-        // A file that another program holds open without sharing, or that
-        // may not be read, is there all the same.
+        // Nothing of that name: missing; a folder, which opens only as one,
+        // is not a file. A file that another program holds open without
+        // sharing, or that may not be read, is there all the same.
         const DWORD e = GetLastError();
         const DWORD a = GetFileAttributesW(p.c_str());
-        unreadable = e != ERROR_FILE_NOT_FOUND && e != ERROR_PATH_NOT_FOUND && e != ERROR_INVALID_NAME &&
-                     !(a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY));
+        why = a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) ? NotOpened::not_a_file
+              : e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND || e == ERROR_INVALID_NAME
+                  ? NotOpened::missing
+                  : NotOpened::unreadable;
         return -1;
     }
     BY_HANDLE_FILE_INFORMATION info{};
@@ -52,6 +52,7 @@ int open_plain(const fs::path& p, std::uintmax_t* size, bool& unreadable) {
                        !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
     const int fd = plain ? _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY) : -1;
     if (fd < 0) {
+        why = NotOpened::not_a_file;
         CloseHandle(h);
         return -1;
     }
@@ -137,7 +138,7 @@ std::intptr_t lock_file(const fs::path&, const fs::path& lock, bool& busy) {
 
 void unlock_file(std::intptr_t handle, const fs::path&) { CloseHandle(reinterpret_cast<HANDLE>(handle)); }
 
-}  // namespace os
-
 // Text mode's line end, as on DOS.
 std::string_view line_end() { return "\r\n"; }
+
+}  // namespace os

@@ -1,11 +1,11 @@
 // What differs between the systems the game runs on, behind one header: a
 // file of each kind per system, and CMake compiles one of each.
-//   system_*.cpp    the environment, the user's language, the program's
-//                   folder, the data and settings folders (and fs_path, path_string,
-//                   program_folder and survive_file_size_limit of dosfiles.h)
+//   system_*.cpp    the environment, the user's language, the paths, the
+//                   program's folder, the data and settings folders, the
+//                   file-size limit
 //   files_*.cpp     reading only a plain file, replacing a file whole, the
-//                   temporary files and their locks, the lock files (and
-//                   line_end of dosfiles.h)
+//                   temporary files and their locks, the lock files, the
+//                   line end of a text file
 //   terminal_*.cpp  where printing goes, and the console before graphics is
 //                   up
 // The POSIX files serve Linux, the BSDs, macOS and the browser; the win32
@@ -26,6 +26,20 @@ namespace os {
 // An environment variable; empty when it is not set.
 std::string env(const char* name);
 
+// The game's paths are strings of bytes as the system has them, and UTF-8 on
+// Windows, whose own narrow strings cannot hold every user name. These turn
+// them into std::filesystem paths and back.
+std::filesystem::path fs_path(const std::string& path);
+std::string path_string(const std::filesystem::path& path);
+
+// The folder the running program lies in; empty when it cannot be told.
+std::string program_folder();
+
+// Called at start, before anything is written: a write past the process's
+// file-size limit then fails like any other failed write instead of ending
+// the game.
+void survive_file_size_limit();
+
 // The language the user's system speaks (texts.h says how it is read): the
 // locale's variables on POSIX, the user's interface languages on Windows.
 Lang system_language();
@@ -45,11 +59,19 @@ std::string_view text_mark();
 
 // ---- files ----------------------------------------------------------------------
 
+// Why open_plain gives no file: nothing of that name; something that is
+// not a plain file on a disk (a folder, a pipe, a device); or a file that
+// is there but could not be read.
+enum class NotOpened { missing, not_a_file, unreadable };
+
 // Opens `path` for reading, but only a plain file on a disk, without ever
 // waiting (a pipe would, until someone writes into it). A file descriptor,
-// or -1; `size`, when given, is the file's length. On -1 `unreadable` says
-// that something is there that could not be read, not that nothing is.
-int open_plain(const std::filesystem::path& path, std::uintmax_t* size, bool& unreadable);
+// or -1 with `why` set; `size`, when given, is the file's length.
+int open_plain(const std::filesystem::path& path, std::uintmax_t* size, NotOpened& why);
+
+// The line end of a text file written here: CR LF on Windows, as on DOS;
+// LF elsewhere.
+std::string_view line_end();
 
 // The permissions of a new file, as a plain fopen would create it.
 unsigned new_file_mode();

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "platform/dosfiles.h"
 #include "platform/os/os.h"
 
 #ifdef __APPLE__
@@ -46,8 +45,6 @@ std::string user_config_folder() {
 
 std::string_view text_mark() { return {}; }
 
-}  // namespace os
-
 void survive_file_size_limit() {
     // The default action of SIGXFSZ ends the process; ignored, the write
     // returns EFBIG instead.
@@ -71,3 +68,5 @@ std::string program_folder() {
 #endif
     return ec ? std::string() : real.parent_path().string();
 }
+
+}  // namespace os

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/dosfiles.h"
 #include "platform/os/os.h"
 #include "platform/os/win32.h"
 
@@ -70,13 +69,11 @@ std::string user_config_folder() { return user_data_folder(); }
 
 std::string_view text_mark() { return "\xEF\xBB\xBF"; }
 
-}  // namespace os
-
 // Windows has no file-size limit that ends a process.
 void survive_file_size_limit() {}
 
-fs::path fs_path(const std::string& path) { return fs::path(os::wide(path)); }
-std::string path_string(const fs::path& path) { return os::utf8(path.native()); }
+fs::path fs_path(const std::string& path) { return fs::path(wide(path)); }
+std::string path_string(const fs::path& path) { return utf8(path.native()); }
 
 std::string program_folder() {
     std::wstring exe(MAX_PATH, L'\0');
@@ -86,3 +83,5 @@ std::string program_folder() {
     exe.resize(n);
     return n ? path_string(fs::path(exe).parent_path()) : std::string();
 }
+
+}  // namespace os

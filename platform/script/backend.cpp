@@ -11,6 +11,7 @@
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
+#include "platform/options.h"
 #include "platform/script/script.h"
 
 namespace {
@@ -59,7 +60,7 @@ void happen(const Input& in) {
 void arrive(bool asks) {
     while (!future.empty()) {
         const Input& next = future.front();
-        if (next.timed ? next.at > clock_ms : !asks || !keyboard.empty()) return;
+        if (next.timed ? next.at > clock_ms : !asks || keyboard.resolve()) return;
         const Input in = next;
         future.pop_front();
         happen(in);
@@ -79,7 +80,7 @@ std::function<void()> key_hook;
 std::function<void(int)> sleep_hook;
 std::uint64_t present_count = 0;
 std::uint64_t present_limit = 0;
-std::vector<std::uint8_t> last_shown(SCREEN_W * SCREEN_H, 0);
+std::vector<std::uint8_t> last_shown(std::size_t{SCREEN_W} * SCREEN_H, 0);
 std::string open_failure;
 bool opened = false;
 std::uint64_t files_changed_count = 0;
@@ -121,14 +122,14 @@ void present(const std::uint8_t* indices) {
 
 bool key_waiting() {
     arrive(true);
-    return !keyboard.empty();
+    return keyboard.resolve();
 }
 
 std::uint16_t next_key() {
     bool hooked = false;
     for (;;) {
         arrive(true);
-        if (!keyboard.empty()) break;
+        if (keyboard.resolve()) break;
         if (!future.empty()) {
             // Nothing until the next input typed ahead: the program waits for it.
             if (future.front().timed && future.front().at > clock_ms) clock_ms = future.front().at;
@@ -207,8 +208,9 @@ void reset() {
     window_title.clear();
     shared_texts.clear();
     console_reset();
+    options::reset();
     mouse::clear();
-    mouse::hovered();
+    mouse::take_hovered();
     mouse::taken(-1);
 }
 

@@ -13,18 +13,20 @@ namespace script {
 struct Exit {
     int status;
 };
-struct OutOfKeys {};   // the program waits for a key and none will come
-struct Stopped {};     // the present limit was reached
+struct OutOfKeys {};  // the program waits for a key and none will come
+struct Stopped {};    // the present limit was reached
 
 struct Tone {
-    int hz;             // 0 is silence
+    int hz;  // 0 is silence
     std::uint64_t start_ms;
     std::uint64_t length_ms;  // until the next change
 };
 
 // Back to a fresh start: no keys, the pointer outside the window, clock 0,
 // no tones, no limits, a display that opens. Also resets the console's
-// half-read key.
+// half-read key, and what the command line puts into force
+// (options::reset(): the language, the numbers, the aspect, the numbered
+// game, the computer's help).
 void reset();
 
 // ---- the player ---------------------------------------------------------

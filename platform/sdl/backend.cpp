@@ -168,8 +168,7 @@ std::uint64_t seed_clock() {
     const auto wall = std::chrono::system_clock::now().time_since_epoch();
     const auto mono = Clock::now().time_since_epoch();
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(wall).count()) ^
-           (static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(mono).count())
-            << 17);
+           (static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(mono).count()) << 17);
 }
 
 bool files_at_hand() { return true; }

@@ -35,9 +35,7 @@ struct Speaker {
 };
 Speaker speaker;
 
-std::uint32_t phase_step(int hz) {
-    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(hz) << 32) / RATE);
-}
+std::uint32_t phase_step(int hz) { return static_cast<std::uint32_t>((static_cast<std::uint64_t>(hz) << 32) / RATE); }
 
 void render(void*, Uint8* stream, int len) {
     auto* out = reinterpret_cast<Sint16*>(stream);

@@ -35,9 +35,9 @@ bool trace_first_frame = false;
 void print_first_frame() {
     if (!trace_first_frame) return;
     trace_first_frame = false;
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
+    const auto ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     std::fprintf(stderr, "razgadka: first frame at %lld ns\n", static_cast<long long>(ns));
 }
 
@@ -45,8 +45,7 @@ present::Colours colours_for(const SDL_PixelFormat* format) {
     present::Colours c{};
     for (std::size_t i = 0; i < c.size(); ++i) {
         const std::uint32_t rgb = EGA_PALETTE[i];
-        c[i] = SDL_MapRGB(format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
-                          static_cast<Uint8>(rgb));
+        c[i] = SDL_MapRGB(format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
     }
     return c;
 }
@@ -75,7 +74,7 @@ void paint(present::Rect area) {
     if (area.empty()) return;
     static present::Colours colours{};
     if (whole) {
-        colours = colours_for(s->format);  // a new surface may have a new format
+        colours = colours_for(s->format);                          // a new surface may have a new format
         SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));  // the borders
     }
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
@@ -223,7 +222,7 @@ void present(const std::uint8_t* indices) {
 
 bool key_waiting() {
     if (sdl.window) pump();
-    return !keyboard.empty();
+    return keyboard.resolve();
 }
 
 void drop_keys() {
@@ -239,7 +238,7 @@ std::uint16_t next_key() {
     pump();
     // While the device is open, wake now and then to close it. After a key,
     // the batch read with it brings the text that belongs to it.
-    while (keyboard.empty()) {
+    while (!keyboard.resolve()) {
         const int audio = audio_open() ? 250 : -1, other = pointer_due(fullscreen);
         wait_events(audio < 0 ? other : other < 0 ? audio : std::min(audio, other));
     }

@@ -42,8 +42,8 @@ bool window_manager(Display* d) {
     int format = 0;
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
-                                          &n, &after, &data) == Success &&
+    const bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &n,
+                                          &after, &data) == Success &&
                        type == XA_WINDOW && n == 1;
     if (data) XFree(data);
     return found;

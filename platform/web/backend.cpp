@@ -134,12 +134,12 @@ void present(const std::uint8_t* indices) {
     if (indices) paint(indices, false);
 }
 
-bool key_waiting() { return !keyboard.empty(); }
+bool key_waiting() { return keyboard.resolve(); }
 
 void drop_keys() { keyboard.drop(); }
 
 std::uint16_t next_key() {
-    while (keyboard.empty()) wait_for_key(-1);
+    while (!keyboard.resolve()) wait_for_key(-1);
     return keyboard.pop();
 }
 

@@ -317,6 +317,12 @@ board --row 0:3 --numbers --hint "Введите комбинацию" --menu-bl
 last_key q
 ends_with_1 "q in a game with the numbers of the settings file"
 check "the player's settings file is left as the player wrote it" cmp -s "$CONFIG" "$WORK/config.player"
+echo "-- '--no-numbers' takes the file's numbers back for that run"
+GAME_ARGS="--scale 1 --no-numbers" start_game
+keys Return 1 3
+board --row 0:3 --hint "Введите комбинацию" --menu-black || FAILED=1
+last_key q
+ends_with_1 "q in a game with --no-numbers over the settings file's numbers"
 echo "-- a line the game cannot take: it starts all the same, and says where and why"
 printf 'numbers = maybe\nlanguage = en\n' >"$CONFIG"
 start_game

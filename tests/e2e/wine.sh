@@ -6,7 +6,8 @@
 # display, the main screen's pixels, help.txt copied into %APPDATA%\razgadka,
 # the speaker, a row played and scored, the game saved twice under one name
 # (the second replacing the first, its lines ending in CR LF) and loaded
-# back, q ending with status 1; the settings file the first start wrote.
+# back, q ending with status 1; the settings file the first start wrote,
+# and a folder or a device in its place told as no file.
 # Then, while HOLD (a program of the test's)
 # holds a file open without sharing, as another program may: the records
 # table is said to be unreadable, a win is told it could not be entered and
@@ -84,6 +85,15 @@ check "no display: 'Graphics error: <reason>', then 'Press any key to halt:'" \
 sys.exit(not re.fullmatch(rb"Graphics error: .+\r?\nPress any key to halt:", open(sys.argv[1], "rb").read()))' "$WORK/out"
 echo "-- the settings file that first start wrote, for Notepad"
 "$PY" "$HERE/settingsfile.py" "$APPDATA_UNIX/razgadka/razgadka.ini" crlf || FAILED=1
+echo "-- a folder, and the device NUL, where the settings file should be"
+mkdir -p "$WORK/folder.ini"
+for config in "$(windows_path "$WORK/folder.ini")" NUL; do
+    env -u DISPLAY RAZGADKA_CONFIG="$config" timeout 60 wine "$EXE" </dev/null >"$WORK/out" 2>"$WORK/err"
+    check "$config: 'razgadka: $config: not a file' on stderr" \
+        sh -c 'tr -d "\r" <"$1" | grep -qxF "$2"' - "$WORK/err" "razgadka: $config: not a file"
+done
+check "the folder is left as it was, empty" [ -z "$(ls -A "$WORK/folder.ini")" ]
+check "nothing is written in the working folder, beside NUL" [ -z "$(ls -A "$WORK/cwd")" ]
 
 echo "-- the speaker: a ball of colour 1 sounds 262 Hz for 300 ms"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$(windows_path "$WORK/sound.raw")" start_game

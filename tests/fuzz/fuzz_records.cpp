@@ -108,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         script::key(c);
         if (ended || c == 0) continue;
-        if (c == 13) ended = true;
+        if (c == 13)
+            ended = true;
         else if (c == 8) {
             if (!typed.empty()) typed.pop_back();
         } else if (typed.size() < 14) {
@@ -135,8 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         want = file_of(t);
     }
     const std::string now = fuzz::get(file);
-    FUZZ_CHECK(now == want, "the file after a win of %d: %zu bytes, not the %zu bytes it should be", schet,
-               now.size(), want.size());
+    FUZZ_CHECK(now == want, "the file after a win of %d: %zu bytes, not the %zu bytes it should be", schet, now.size(),
+               want.size());
     std::size_t in_drive = 0;
     for ([[maybe_unused]] const auto& e : fuzz::fs::directory_iterator(drive)) ++in_drive;
     FUZZ_CHECK(in_drive == 1, "%zu files in the drive-A folder", in_drive);

@@ -13,8 +13,8 @@
 namespace {
 
 // The game a refused file must leave alone: a few rows into a game.
-inv::State playing() {
-    inv::State s{};
+State playing() {
+    State s{};
     for (auto& row : s.mhelp)
         for (auto& x : row) x = EMPTY_MARKER;
     const std::int16_t secret[PLACES] = {4, 4, 7, 1, 2, 8};
@@ -63,7 +63,7 @@ bool words(const std::uint8_t* data, std::size_t size, std::vector<int>& out) {
 // Why no saved game holds the state: it breaks the game, or it has balls
 // entered in a game that is over (giving up leaves them, but nothing is
 // saved after that); "" when a saved game may hold it.
-std::string unsaved(const inv::State& s) {
+std::string unsaved(const State& s) {
     if (s.hod == 15 && s.fl != 0) return "fl " + std::to_string(s.fl) + " when the game is over";
     return inv::broken(s);
 }
@@ -75,10 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::put(path, data, size);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
-    const inv::State before = playing();
-    inv::restore(before);
+    const State before = playing();
+    state = before;
     const int checked = checkgame(path.c_str());
-    FUZZ_CHECK(inv::current() == before, "checking the file changed the game");
+    FUZZ_CHECK(state == before, "checking the file changed the game");
     const int loaded = loadgame(path.c_str());
     FUZZ_CHECK(loaded == checked, "checkgame said %d, loadgame %d", checked, loaded);
     FUZZ_CHECK(fuzz::get(path) == bytes, "reading the file changed it");
@@ -90,12 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (loaded == LOAD_OK) {
         FUZZ_CHECK(readable, "loaded a file that is not 196 numbers");
-        FUZZ_CHECK(inv::numbers(inv::current()) == nums, "the state is not the numbers of the file");
-        const std::string now = unsaved(inv::current());
+        FUZZ_CHECK(inv::numbers(state) == nums, "the state is not the numbers of the file");
+        const std::string now = unsaved(state);
         FUZZ_CHECK(now.empty(), "loaded a state that breaks the game: %s", now.c_str());
     } else {
         FUZZ_CHECK(loaded == LOAD_DAMAGED, "a plain file that is there came back as %d", loaded);
-        FUZZ_CHECK(inv::current() == before, "a refused file changed the game");
+        FUZZ_CHECK(state == before, "a refused file changed the game");
         FUZZ_CHECK(!why.empty(), "refused a good saved game");
     }
     return 0;

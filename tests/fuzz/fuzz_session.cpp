@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "game/game.h"
@@ -26,12 +25,8 @@ constexpr std::uint8_t CLICK = 255, RIGHT_CLICK = 254;
 
 // Everything a run starts from: no game yet, as at program start.
 void fresh_state() {
-    std::memset(mhelp, 0, sizeof mhelp);
-    std::memset(mcol, 0, sizeof mcol);
-    std::memset(mcomb, 0, sizeof mcomb);
-    std::memset(mtemp, 0, sizeof mtemp);
-    hod = fl = dif = soun = 0;
-    p = 0;
+    state = State{};
+    shell::p = 0;
 }
 
 }  // namespace
@@ -72,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto check = [&] {
         begun = begun || dif != 0;  // nothing sets dif back to 0
         if (!begun) return;
-        const std::string why = inv::broken(inv::current(), true);
+        const std::string why = inv::broken(state, true);
         FUZZ_CHECK(why.empty(), "after key %zu of %zu: %s", size - script::keys_left(), size, why.c_str());
     };
     script::on_key([&] {

@@ -16,14 +16,14 @@
 
 // A finding: said on stderr, then abort(), which both libFuzzer and the
 // replay count as a crash of this input.
-#define FUZZ_CHECK(cond, ...)                                                        \
-    do {                                                                             \
-        if (!(cond)) {                                                               \
-            std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #cond);          \
-            std::fprintf(stderr, "  " __VA_ARGS__);                                  \
-            std::fprintf(stderr, "\n");                                              \
-            std::abort();                                                            \
-        }                                                                            \
+#define FUZZ_CHECK(cond, ...)                                               \
+    do {                                                                    \
+        if (!(cond)) {                                                      \
+            std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #cond); \
+            std::fprintf(stderr, "  " __VA_ARGS__);                         \
+            std::fprintf(stderr, "\n");                                     \
+            std::abort();                                                   \
+        }                                                                   \
     } while (0)
 
 namespace fuzz {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,74 +10,18 @@
 
 namespace inv {
 
-struct State {
-    std::int16_t mhelp[ROWS][PLACES];
-    std::int16_t mcol[ROWS][PLACES];
-    std::int16_t hod;
-    std::int16_t mcomb[PLACES];
-    std::int16_t mtemp[PLACES];
-    std::int16_t fl;
-    std::int16_t dif;
-    std::int16_t soun;
-};
-
-inline State current() {
-    State s;
-    std::memcpy(s.mhelp, ::mhelp, sizeof s.mhelp);
-    std::memcpy(s.mcol, ::mcol, sizeof s.mcol);
-    s.hod = ::hod;
-    std::memcpy(s.mcomb, ::mcomb, sizeof s.mcomb);
-    std::memcpy(s.mtemp, ::mtemp, sizeof s.mtemp);
-    s.fl = ::fl;
-    s.dif = ::dif;
-    s.soun = ::soun;
-    return s;
-}
-
-inline void restore(const State& s) {
-    std::memcpy(::mhelp, s.mhelp, sizeof s.mhelp);
-    std::memcpy(::mcol, s.mcol, sizeof s.mcol);
-    ::hod = s.hod;
-    std::memcpy(::mcomb, s.mcomb, sizeof s.mcomb);
-    std::memcpy(::mtemp, s.mtemp, sizeof s.mtemp);
-    ::fl = s.fl;
-    ::dif = s.dif;
-    ::soun = s.soun;
-}
-
-// The 196 numbers in the order of the saved-game file.
+// The numbers of a saved game holding the state, in the file's order.
 inline std::vector<int> numbers(const State& s) {
-    std::vector<int> v;
-    for (const auto& row : s.mhelp) v.insert(v.end(), row, row + PLACES);
-    for (const auto& row : s.mcol) v.insert(v.end(), row, row + PLACES);
-    v.push_back(s.hod);
-    v.insert(v.end(), s.mcomb, s.mcomb + PLACES);
-    v.insert(v.end(), s.mtemp, s.mtemp + PLACES);
-    v.push_back(s.fl);
-    v.push_back(s.dif);
-    v.push_back(s.soun);
-    return v;
+    const Numbers n = numbers_of(s);
+    return {n.begin(), n.end()};
 }
 
 // The inverse of numbers(); v holds 196 values in 16-bit range.
 inline State from_numbers(const std::vector<int>& v) {
-    State s;
-    std::size_t k = 0;
-    auto next = [&] { return static_cast<std::int16_t>(v.at(k++)); };
-    for (auto& row : s.mhelp)
-        for (auto& x : row) x = next();
-    for (auto& row : s.mcol)
-        for (auto& x : row) x = next();
-    s.hod = next();
-    for (auto& x : s.mcomb) x = next();
-    for (auto& x : s.mtemp) x = next();
-    s.fl = next();
-    s.dif = next();
-    s.soun = next();
-    return s;
+    Numbers n{};
+    for (std::size_t k = 0; k < n.size(); ++k) n[k] = static_cast<std::int16_t>(v.at(k));
+    return state_of(n);
 }
-
-inline bool operator==(const State& a, const State& b) { return numbers(a) == numbers(b); }
 
 // Exact markers: same colour, same place. Exact and colour markers together:
 // for each colour, the smaller of its counts in the guess and the secret.
@@ -121,7 +64,8 @@ inline std::string broken(const State& s, bool won_allowed = false) {
         const std::string row = "row " + to_string(r);
         for (int j = 0; j < PLACES; ++j) {
             const int c = s.mcol[r][j];
-            if (j < s.dif ? !is_colour(c) : (c < 0 || c > 8)) return row + " place " + to_string(j) + " is " + to_string(c);
+            if (j < s.dif ? !is_colour(c) : (c < 0 || c > 8))
+                return row + " place " + to_string(j) + " is " + to_string(c);
         }
         int exact, colour;
         score(s.mcol[r], s.mcomb, s.dif, exact, colour);

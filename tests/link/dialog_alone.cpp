@@ -1,5 +1,5 @@
-// Built, never run: the dialog with nothing of game/ or the rest of shell/
+// Built, never run: the dialog with nothing of game/, shell/ or sphere/
 // beside it, so that a call from it into them cannot link.
-#include "shell/dialog.h"
+#include "dialog/dialog.h"
 
 int main() { return test('a'); }

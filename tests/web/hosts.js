@@ -57,6 +57,9 @@ async function focus(page) {
   const canvas = await target.$("canvas");
   const box = await canvas.boundingBox();
   await page.mouse.click(box.x + 3, box.y + box.height - 3);
+  // A frame of another origin takes the focus a moment after the click;
+  // keys pressed before then go to the portal's page and are lost.
+  await until("the frame has the keys", () => ask(() => document.hasFocus()), 5000);
 }
 const keys = async (page, ...ks) => {
   for (const k of ks) await page.keyboard.press(k);

@@ -21,12 +21,12 @@ void clearrect(int left, int top, int right, int bottom, int seed_x, int seed_y)
 int test(char ch);
 
 struct EditLine {
-    int echo_x, echo_y;                   // where the text is drawn
+    int echo_x, echo_y;                      // where the text is drawn
     int clear_l, clear_t, clear_r, clear_b;  // blanked on Backspace
-    int seed_x, seed_y;                   // flood-fill seed inside it
-    int limit;                            // characters at most
-    bool filtered;                        // only what test() accepts
-    bool cancel = false;                  // Esc gives up
+    int seed_x, seed_y;                      // flood-fill seed inside it
+    int limit;                               // characters at most
+    bool filtered;                           // only what test() accepts
+    bool cancel = false;                     // Esc gives up
 };
 
 // Reads keys until Enter into buf (zero-terminated, at most e.limit

@@ -1,13 +1,13 @@
 // The graphics start-up, the message frame, the file-name filter and the
 // one-line editor: what the shell and the game both draw.
-#include "shell/dialog.h"
+#include "dialog/dialog.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/mouse.h"
+#include "platform/targets.h"
 #include "platform/texts.h"
 
 void opengraph() {
@@ -57,11 +57,10 @@ void message(const char* text) {
 int test(char ch) {
     // Latin letters (k stands twice, as it always has), the underscore,
     // Backspace and Enter.
-    static constexpr char str[56] = {
-        'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', 'p', 'a', 's', 'd', 'f',
-        'g', 'h', 'j', 'k', 'k', 'l', 'z', 'x', 'c', 'v', 'b', 'n', 'm', '_',
-        'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', 'A', 'S', 'D', 'F',
-        'G', 'H', 'J', 'K', 'L', 'Z', 'X', 'C', 'V', 'B', 'N', 'M', 8, 13};
+    static constexpr char str[56] = {'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', 'p', 'a', 's', 'd', 'f',
+                                     'g', 'h', 'j', 'k', 'k', 'l', 'z', 'x', 'c', 'v', 'b', 'n', 'm', '_',
+                                     'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', 'A', 'S', 'D', 'F',
+                                     'G', 'H', 'J', 'K', 'L', 'Z', 'X', 'C', 'V', 'B', 'N', 'M', 8,   13};
     for (char c : str)
         if (c == ch) return 1;
     return 0;
