@@ -131,8 +131,7 @@ void set_square_pixels(bool on) {
 }
 
 void paint(const std::uint8_t* indices, bool whole) {
-    const present::Rect area =
-        have_shown && !whole ? present::changed(shown.data(), indices) : present::WHOLE_PAGE;
+    const present::Rect area = have_shown && !whole ? present::changed(shown.data(), indices) : present::WHOLE_PAGE;
     if (area.empty()) return;
     for (int y = area.y; y < area.y + area.h; ++y) {  // outside it the pages agree
         const std::size_t at = static_cast<std::size_t>(y) * PAGE_W + area.x;
@@ -162,7 +161,8 @@ void show_line(std::string_view utf8) {
             const std::uint8_t bits = glyphs[static_cast<unsigned char>(text[i]) * 8u + static_cast<unsigned>(row)];
             for (int col = 0; col < 8; ++col)
                 if (bits & (0x80 >> col))
-                    page[static_cast<std::size_t>(top + row) * PAGE_W + static_cast<std::size_t>(left + 8 * i + col)] = 7;
+                    page[static_cast<std::size_t>(top + row) * PAGE_W + static_cast<std::size_t>(left + 8 * i + col)] =
+                        7;
         }
     paint(page.data(), true);
 }
