@@ -244,13 +244,21 @@ async function numberedGame(browser, grab) {
     try {
       page = await context.newPage();
       await page.evaluateOnNewDocument(stub);
-      await page.setViewport({ width: 1400, height: 800 });
+      // A 4:3 window, which the picture fills.
+      await page.setViewport({ width: 1024, height: 768 });
       page.on("pageerror", (e) => errors.push(String(e.message || e)));
-      await page.goto(`${site.url}?square-pixels&game=${DAILY}`);
+      await page.goto(`${site.url}?game=${DAILY}`);
       if (!(await started(what))) continue;
       await keys("Enter", "1", ...DAILY_SECRET, "Enter");
       const offered = await until("the note offers to share the result", async () => /Поделиться итогом/.test(await note()) && (await note()));
       if (!offered) continue;
+      // The hint line says the game is won: the offer leaves it in sight.
+      const over = await ask(() => {
+        const c = document.querySelector("canvas").getBoundingClientRect(), n = document.getElementById("note").getBoundingClientRect();
+        const sx = c.width / 640, sy = c.height / 350, hint = { l: c.left + 415 * sx, t: c.top + 20 * sy, r: c.left + 570 * sx, b: c.top + 35 * sy };
+        return n.right <= hint.l || hint.r <= n.left || n.bottom <= hint.t || hint.b <= n.top ? "" : JSON.stringify({ note: n, hint });
+      });
+      check(`${what}: the offer leaves the hint line ('Вы выиграли!!!') in sight`, over === "", over);
       await page.click("#menu-button");
       check(`${what}: the menu has 'Поделиться итогом' now`, (await entries()).share.shown);
       await page.click("#menu-button");
