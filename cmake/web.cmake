@@ -26,13 +26,21 @@ target_link_options(razgadka PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IGNORE_INDIRECT
   -sEXIT_RUNTIME=0
   -sMALLOC=emmalloc
+  # (Every file of this build is compiled with -mbulk-memory, CMakeLists.txt:
+  # memory.copy and memory.fill need Chrome or Edge 75, Firefox 79, Safari
+  # 15; the minified script's own syntax already needs Chrome 85 and Safari
+  # 14, so only Safari 14 is left out.)
   # The program's last pass for its size: 4.7 KB less to fetch gzipped, for
   # a main-menu frame of 193 us where it took 169 (bench/web/frame.cpp).
   # The unoptimised page stays unoptimised.
   $<$<NOT:$<CONFIG:Debug>>:-Oz>
   # The browser's storage (storage.js), and what the page asks of the game.
   --pre-js ${CMAKE_SOURCE_DIR}/platform/web/storage.js
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_razgadka_check,_razgadka_in_game)
+  # The script's first line asks the browser to compile all of it while it
+  # arrives, off the page's thread, rather than each function as it is first
+  # called: the first frame comes 2 ms sooner.
+  --extern-pre-js ${CMAKE_SOURCE_DIR}/platform/web/compile-hint.js
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_razgadka_check,_razgadka_in_game,_razgadka_read_limit)
 # Laid out as an install: the help files where the game looks beside itself,
 # under their names. The browser's own, which speak of its storage and the
 # page's menu, not of folders and variables the browser has none of.
@@ -44,7 +52,8 @@ foreach(name IN LISTS HELP_NAMES)
   target_link_options(razgadka PRIVATE "SHELL:--embed-file ${help}@/usr/share/games/razgadka/${name}")
   list(APPEND WEB_HELP_FILES ${help})
 endforeach()
-set_property(TARGET razgadka APPEND PROPERTY LINK_DEPENDS ${WEB_HELP_FILES} ${CMAKE_SOURCE_DIR}/platform/web/storage.js)
+set_property(TARGET razgadka APPEND PROPERTY LINK_DEPENDS ${WEB_HELP_FILES} ${CMAKE_SOURCE_DIR}/platform/web/storage.js
+  ${CMAKE_SOURCE_DIR}/platform/web/compile-hint.js)
 
 # The script minified by the closure compiler, which renames whatever is
 # not in quotes (storage.js and the EM_JS code quote every name the page,
@@ -101,7 +110,8 @@ add_custom_target(site ALL DEPENDS ${SITE}/index.html ${WEB_ZIP})
 # The page in headless Chromium, served on 127.0.0.1 (tests/web/run.sh):
 # played as a player would; its faults that lost or spoiled games; the page
 # as an app (offline, updates, the saves taken out and brought back, the
-# manifest, the zip); the page as hosts serve it and frame it. They share
+# manifest, the zip); the page as hosts serve it and frame it; its own menu.
+# They share
 # the npm folder, so they run one at a time.
 enable_testing()
 set(FONT_TABLE ${CMAKE_BINARY_DIR}/generated/font_cp866.inc)
@@ -112,11 +122,15 @@ add_test(NAME browser_app COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run.sh ${CMAKE_B
   app.js ${CMAKE_BINARY_DIR} ${FONT_TABLE})
 add_test(NAME browser_hosts COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run.sh ${CMAKE_BINARY_DIR}
   hosts.js ${SITE} ${FONT_TABLE})
+# The page's own menu: the choices it keeps, numbered games and their
+# share, assisted play's keys.
+add_test(NAME browser_choices COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run.sh ${CMAKE_BINARY_DIR}
+  choices.js ${SITE} ${FONT_TABLE})
 # And the page built unoptimised, in debug/ here, played through every wait
 # (the rule beside ASYNCIFY above).
 add_test(NAME browser_debug COMMAND ${CMAKE_SOURCE_DIR}/tests/web/debug.sh ${CMAKE_BINARY_DIR}
   ${CMAKE_SOURCE_DIR} ${RAZGADKA_HOST_BUILD} ${RAZGADKA_WERROR})
-set_tests_properties(browser browser_faults browser_app browser_hosts browser_debug PROPERTIES TIMEOUT 300 RESOURCE_LOCK npm
+set_tests_properties(browser browser_faults browser_app browser_hosts browser_choices browser_debug PROPERTIES TIMEOUT 300 RESOURCE_LOCK npm
   ENVIRONMENT "CMAKE_COMMAND=${CMAKE_COMMAND};RAZGADKA_SOURCE=${CMAKE_SOURCE_DIR}")
 
 # The main-menu frame of the native benchmark, in wasm under node

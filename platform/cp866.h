@@ -194,6 +194,15 @@ inline std::string nearest(unsigned u) {
     return {};
 }
 
+// UTF-8 text as code page 866, each letter the page lacks as the nearest it
+// has, or left out; a malformed sequence is left out too.
+inline std::string nearest_text(std::string_view utf8) {
+    std::string out;
+    for (const char *p = utf8.data(), *end = p + utf8.size(); p < end;)
+        if (const long u = next_utf8(p, end); u >= 0) out += nearest(static_cast<unsigned>(u));
+    return out;
+}
+
 template <std::size_t N>
 consteval std::array<char, N> convert(const char (&s)[N]) {
     std::array<char, N> out{};

@@ -145,10 +145,7 @@ void Keyboard::text(std::string_view utf8) {
     if (std::exchange(drop_text_, false)) return;
     int kp = std::exchange(last_keypad_, -1);
     // A letter the code page lacks comes as the nearest it has.
-    std::string typed;
-    for (const char *p = utf8.data(), *end = p + utf8.size(); p < end;)
-        if (const long u = cp866::next_utf8(p, end); u >= 0) typed += cp866::nearest(static_cast<unsigned>(u));
-    for (const char byte : typed) {
+    for (const char byte : cp866::nearest_text(utf8)) {
         const int c = static_cast<unsigned char>(byte);
         if (c < 0x20 || c == 0x7F) continue;
         if (kp >= 0) {

@@ -1,7 +1,8 @@
 // What the web page asks of the game when the player takes the files out
 // (Download) or brings them back (Upload): whether a file is one the game
-// could have written, judged by the game's own rules, and whether a game is
-// on the screen. Linked into the page only; its script calls these.
+// could have written, judged by the game's own rules, whether a game is on
+// the screen, and how much of a file the game reads. Linked into the page
+// only; its script calls these.
 #include <algorithm>
 #include <iterator>
 #include <string_view>
@@ -12,13 +13,14 @@
 
 namespace {
 
-enum Verdict {
-    FIT = 0,
-    NO_SUCH_NAME = 1,  // a name the game could not have written
-    TOO_LARGE = 2,     // past what the game reads of any file
-    DAMAGED_GAME = 3,  // a saved game that the game would refuse
-    RECORDS_SIZE = 4,  // a records table of another size than the game's
-};
+// What a file is judged: the key of the page's words for it (TEXTS in
+// platform/web/index.html), or "" for a file the game could have written.
+// The page shows these keys' words, so it holds no copy of its own.
+constexpr const char* FIT = "";
+constexpr const char* NO_SUCH_NAME = "name";         // a name the game could not have written
+constexpr const char* TOO_LARGE = "tooLarge";        // past what the game reads of any file
+constexpr const char* DAMAGED_GAME = "damaged";      // a saved game that the game would refuse
+constexpr const char* RECORDS_SIZE = "recordsSize";  // a records table of another size than the game's
 
 enum Folder { DRIVE_A = 0, SAVED_GAMES = 1 };
 
@@ -41,7 +43,7 @@ extern "C" {
 // `name` (`name_bytes` long, all of which count: a NUL inside it ends no
 // name here) in `folder`, `size` bytes long; its content in the file at
 // `path`, or only the name and the size judged when `path` is empty.
-int razgadka_check(int folder, const char* name, int name_bytes, int size, const char* path) {
+const char* razgadka_check(int folder, const char* name, int name_bytes, int size, const char* path) {
     if (name_bytes < 0) return NO_SUCH_NAME;
     const std::string_view n(name, static_cast<std::size_t>(name_bytes));
     const bool records = folder == DRIVE_A && n == "records.txt";
@@ -55,5 +57,9 @@ int razgadka_check(int folder, const char* name, int name_bytes, int size, const
 }
 
 int razgadka_in_game() { return in_game ? 1 : 0; }
+
+// The largest file the game reads whole (a saved game; of the records and
+// the help it reads no further): the page reads no more of a stored file.
+int razgadka_read_limit() { return static_cast<int>(SAVE_MAX_BYTES); }
 
 }  // extern "C"

@@ -26,18 +26,6 @@ TEST(Cp866, TheWholeUpperHalfIsMappedBothWays) {
     EXPECT_EQ(cp866::from_unicode(0x20AC), -1);  // the euro sign: not in the code page
 }
 
-namespace {
-
-// Typed text as the code page takes it, a letter at a time.
-std::string typed(std::string_view utf8) {
-    std::string out;
-    for (const char *p = utf8.data(), *end = p + utf8.size(); p < end;)
-        if (const long u = cp866::next_utf8(p, end); u >= 0) out += cp866::nearest(static_cast<unsigned>(u));
-    return out;
-}
-
-}  // namespace
-
 TEST(Cp866, ALetterThePageLacksBecomesTheNearestItHas) {
     const struct {
         const char* utf8;
@@ -56,5 +44,5 @@ TEST(Cp866, ALetterThePageLacksBecomesTheNearestItHas) {
         {"e\u0301", "e"},        // a mark of its own has no letter near it
         {"€ 😀 → ½ 中", "    "},  // nor have these
     };
-    for (const auto& [utf8, want] : names) EXPECT_EQ(typed(utf8), std::string(want)) << utf8;
+    for (const auto& [utf8, want] : names) EXPECT_EQ(cp866::nearest_text(utf8), std::string(want)) << utf8;
 }

@@ -6,7 +6,9 @@
 // offline copy's own fetch of it); the time from navigation to the first
 // frame on the canvas, online in a fresh profile, online again with the
 // offline copy, and with the network gone; the CPU of the main menu (every
-// Chromium process), at 4:3 and in square pixels.
+// Chromium process), at 4:3 and in square pixels. RAZGADKA_BEFORE, a site
+// folder of another build (an earlier commit's build-web/site), has its
+// first frames taken in the same turns, for a change's before and after.
 //   node measure.js BUILD_WEB_DIR SECONDS
 "use strict";
 
@@ -111,19 +113,30 @@ async function main() {
   console.log(`  ${"with its offline copy".padEnd(22)} ${kb(sum(all))} KB (the copy's own fetches: ${kb(sum(all) - sum(page)).trim()} KB)`);
 
   const game = { cold: [], warm: [], offline: [] }, bare = { cold: [], warm: [] };
+  const before = process.env.RAZGADKA_BEFORE ? await serve(path.resolve(process.env.RAZGADKA_BEFORE)) : null;
+  const earlier = { cold: [], warm: [], offline: [] };
   await visits(browser, site, site.url, true);  // the browser itself warmed up
   await visits(browser, floor, floorUrl, false);
   for (let i = 0; i < RUNS; ++i) {
     const g = await visits(browser, site, site.url, true), f = await visits(browser, floor, floorUrl, false);
     for (const k of Object.keys(game)) game[k].push(g[k]);
     for (const k of Object.keys(bare)) bare[k].push(f[k]);
+    if (!before) continue;
+    const b = await visits(browser, before, before.url, true);
+    for (const k of Object.keys(earlier)) earlier[k].push(b[k]);
   }
   console.log("Navigation to the first frame on the canvas:");
   console.log(`  floor, online cold:          ${ms(bare.cold)}`);
   console.log(`  floor, online again:         ${ms(bare.warm)}`);
   console.log(`  the page, online cold:       ${ms(game.cold)}: ${(median(game.cold) / median(bare.cold)).toFixed(2)}x the floor's`);
   console.log(`  the page, with its copy:     ${ms(game.warm)}: ${(median(game.warm) / median(bare.warm)).toFixed(2)}x the floor's`);
-  console.log(`  the page, offline:           ${ms(game.offline)}`);
+  console.log(`  the page, offline:           ${ms(game.offline)}: ${(median(game.offline) / median(bare.warm)).toFixed(2)}x the floor's online`);
+  if (before) {
+    console.log(`  before, online cold:         ${ms(earlier.cold)}: ${(median(earlier.cold) / median(bare.cold)).toFixed(2)}x the floor's`);
+    console.log(`  before, with its copy:       ${ms(earlier.warm)}: ${(median(earlier.warm) / median(bare.warm)).toFixed(2)}x the floor's`);
+    console.log(`  before, offline:             ${ms(earlier.offline)}: ${(median(earlier.offline) / median(bare.warm)).toFixed(2)}x the floor's online`);
+    before.close();
+  }
 
   // The 4:3 picture, square pixels and the floor in turns, in one browser.
   const load = { "": [], "?square-pixels": [], floor: [] };

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/graphics.h"
 #include "platform/options.h"
 #include "platform/texts.h"
 #include "platform/web/internal.h"
@@ -26,10 +27,13 @@ using namespace web_backend;
 bool opened = false;
 
 // clang-format off
-// The page's address, which asks for what the desktop's command line does.
-// An address too long for `buf` asks for nothing.
+// What the page asks for, in the words of its address, which asks for what
+// the desktop's command line does: the choices the page keeps for the
+// player, then the address's own, which decide over them (index.html).
+// Words too long for `buf` ask for nothing.
 EM_JS(void, js_query, (char* buf, int size), {
-    var q = location.search;
+    var q = Module['razQuery'];
+    if (typeof q !== 'string') q = location.search;
     stringToUTF8(lengthBytesUTF8(q) < size ? q : "", buf, size);
 });
 // The browser's languages, best first, a comma between two; too many for
@@ -40,9 +44,19 @@ EM_JS(void, js_languages, (char* buf, int size), {
     var s = l.join(",");
     stringToUTF8(lengthBytesUTF8(s) < size ? s : "", buf, size);
 });
-// The page's own texts follow the game's language.
-EM_JS(void, js_language, (const char* lang), {
-    if (window['razLanguage']) window['razLanguage'](UTF8ToString(lang));
+// What is in force, for the page's menu and its texts, which follow the
+// game's language; and what the page may ask of the game from its menu.
+EM_JS(void, js_in_force, (const char* lang, int numbers, int square, int assist), {
+    Module['razGame'] = {
+        'numbers': function(on) { _razgadka_numbers(on ? 1 : 0); },
+        'square': function(on) { _razgadka_square_pixels(on ? 1 : 0); },
+        'key': function(c) { _razgadka_key(c); },
+    };
+    if (window['razInForce']) window['razInForce'](UTF8ToString(lang), !!numbers, !!square, !!assist);
+});
+// A line the page says once in its note, beside the picture.
+EM_JS(void, js_note, (const char* line), {
+    if (Module['noteLine']) Module['noteLine'](UTF8ToString(line));
 });
 // The end: a wait nothing ever ends. The program stays as it is, so the
 // browser's events find it alive, and nothing of the game runs again.
@@ -51,9 +65,16 @@ EM_JS(void, js_language, (const char* lang), {
 EM_ASYNC_JS(void, js_stay, (), {
     await new Promise(function() {});
 });
-// The tab's title names a numbered game, as the desktop's window does.
-EM_JS(void, js_title, (const char* title), {
-    document.title = UTF8ToString(title);
+// The tab's title names a numbered game, as the desktop's window does, and
+// so does a line of the page's beside the picture (`named`).
+EM_JS(void, js_title, (const char* title, int named), {
+    var t = UTF8ToString(title);
+    document.title = t;
+    if (window['razNamed']) window['razNamed'](named ? t : "");
+});
+// A numbered game has ended: the page offers its text to share.
+EM_JS(void, js_share, (const char* text), {
+    if (window['razShare']) window['razShare'](UTF8ToString(text));
 });
 // clang-format on
 
@@ -71,13 +92,27 @@ Lang browser_language() {
 
 }  // namespace
 
+// What the page's menu asks of the game. The balls' numbers: taken at
+// once, for the next board drawn (the page asks for it only where no game
+// is on the screen). A typed key, for those a touch screen has none of.
+extern "C" EMSCRIPTEN_KEEPALIVE void razgadka_numbers(int on) { ball_numbers = on != 0; }
+
+extern "C" EMSCRIPTEN_KEEPALIVE void razgadka_key(int c) {
+    if (ended) return;
+    keyboard.push(keys::bios(0, c & 0xFF));
+    key_arrived();
+}
+
 namespace backend {
 
 void configure(int, char**) {
     char query[512];
     js_query(query, sizeof query);
-    options::apply(options::from_query(query), browser_language());
-    js_language(language == Lang::en ? "en" : "ru");
+    const options::Settings settings = options::from_query(query);
+    options::apply(settings, browser_language());
+    js_in_force(language == Lang::en ? "en" : "ru", ball_numbers, ega::aspect() == present::Aspect::square,
+                assist_mode);
+    if (const std::string why = options::address_note(settings); !why.empty()) js_note(why.c_str());
     listen_to_keys();
     listen_to_pointer();
     start_sound_on_first_gesture();
@@ -133,13 +168,9 @@ void wait_for_files() { files_ready(); }
 
 bool files_changed(const std::string& path) { return write_back(path); }
 
-void set_title(const std::string& utf8) { js_title(utf8.c_str()); }
+void set_title(const std::string& utf8) { js_title(utf8.c_str(), utf8 != tr(Text::window_title)); }
 
-// To the browser's console, as the desktop's goes to standard output.
-void share(const std::string& utf8) {
-    std::fputs(utf8.c_str(), stdout);
-    std::fflush(stdout);
-}
+void share(const std::string& utf8) { js_share(utf8.c_str()); }
 
 void quit(int) {
     // A page cannot close itself: it says the game is over instead of

@@ -21,16 +21,11 @@ namespace {
 // The saved games: the current folder, as under DOS.
 constexpr const char* SAVED_GAMES = "/home/web_user/games";
 
-// The largest file the game reads whole: a saved game (of a larger one it
-// reads nothing, and of the records and the help only the beginning). A
-// larger entry is read in no further than this and a byte, so a planted
-// giant costs no memory. It is the game's SAVE_MAX_BYTES (game/game.h),
-// written again here: platform/ sees nothing of the game above it.
-constexpr int READ_LIMIT = 4096;
-
 // clang-format off
-EM_JS(void, js_storage_start, (const char* drive_a, const char* games, int limit, const char* waiting), {
-    razStorage.start([UTF8ToString(drive_a), UTF8ToString(games)], limit, UTF8ToString(waiting));
+// (Of a stored file no more is read in than the game reads: storage.js
+// asks the game how much, shell/exchange.cpp.)
+EM_JS(void, js_storage_start, (const char* drive_a, const char* games, const char* waiting), {
+    razStorage.start([UTF8ToString(drive_a), UTF8ToString(games)], UTF8ToString(waiting));
 });
 
 // 1 when every folder was read, 0 when storage could not be.
@@ -65,7 +60,7 @@ void files_ready() {
     const std::string drive_a = drive_a_folder();
     for (const std::string& dir : {drive_a, std::string(SAVED_GAMES)}) std::filesystem::create_directories(dir, ec);
     ::chdir(SAVED_GAMES);
-    js_storage_start(drive_a.c_str(), SAVED_GAMES, READ_LIMIT, tr(Text::other_tab));
+    js_storage_start(drive_a.c_str(), SAVED_GAMES, tr(Text::other_tab));
     // Without storage (a browser that refuses it) the game still plays, and
     // its saves are kept where they take no file the page has not seen.
     js_storage_ready();

@@ -22,6 +22,8 @@ bool canvas_open();
 // Draws the page on the canvas: the whole of it, or the rectangle that changed.
 void paint(const std::uint8_t* indices, bool whole);
 void toggle_fullscreen();
+// The 4:3 picture or square pixels from now on, the page shown again in it.
+void set_square_pixels(bool on);
 // A black screen with one line of text (UTF-8, within code page 866) in the
 // game's font, centred; without a canvas, the page's hint line says it.
 void show_line(std::string_view utf8);

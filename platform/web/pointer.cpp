@@ -12,7 +12,7 @@ namespace {
 using namespace web_backend;
 
 // What the page's script reports; `tick` is a timer it was asked for.
-enum Event { moved = 0, left_down = 1, right_down = 2, finger_down = 3, finger_moved = 4, finger_up = 5, finger_lost = 6, tick = 7 };
+enum Event { moved, left_down, right_down, finger_down, finger_moved, finger_up, finger_lost, tick };
 
 mouse::Pointer mouse_pointer(keyboard);
 
@@ -23,11 +23,11 @@ mouse::Pointer mouse_pointer(keyboard);
 // right click or a long press anywhere opens the game's menu, so the page
 // shows no context menu, and a touch neither scrolls nor zooms it (see
 // index.html). One finger is followed at a time.
-EM_JS(void, js_listen_to_pointer, (), {
+// The events' numbers come from the program's own Event.
+EM_JS(void, js_listen_to_pointer, (int MOVED, int LEFT_DOWN, int RIGHT_DOWN, int FINGER_DOWN, int FINGER_MOVED,
+                                   int FINGER_UP, int FINGER_LOST, int TICK), {
     var canvas = Module['canvas'];
     if (!canvas) return;
-    // The events' numbers, as the program names them.
-    var MOVED = 0, LEFT_DOWN = 1, RIGHT_DOWN = 2, FINGER_DOWN = 3, FINGER_MOVED = 4, FINGER_UP = 5, FINGER_LOST = 6, TICK = 7;
     var timer = 0, finger = -1;
     // (Only an event asks where the canvas is: that makes the browser lay
     // the page out, which the first frame should not wait for.)
@@ -114,7 +114,7 @@ void listen_to_pointer() {
     // over the page as it loads: the first position it reports is a
     // movement onto the page.
     mouse_pointer.outside();
-    js_listen_to_pointer();
+    js_listen_to_pointer(moved, left_down, right_down, finger_down, finger_moved, finger_up, finger_lost, tick);
 }
 
 }  // namespace web_backend

@@ -18,7 +18,7 @@ var razStorage = (function () {
   var DB_VERSION = 21, STORE = "FILE_DATA";
   var FILE_TYPE = 0xF000, PLAIN_FILE = 0x8000, PLAIN_644 = 0x81A4;
   var folders = [];
-  var limit = 0;          // the largest file the game reads whole
+  var limit = 0;          // the largest file the game reads whole: the game's own
   var started = null;     // the lock held, then every folder read (or not)
   var release = null;     // lets the next page of the game start
   var queue = Promise.resolve();  // writes one after another, in order
@@ -211,7 +211,6 @@ var razStorage = (function () {
   var FOLDER_NAMES = ["drive-a", "games"];
   var SHIPPED = "/usr/share/games/razgadka/";  // the help files as shipped
   var SCRATCH = "/tmp/razgadka-upload";
-  var VERDICTS = ["", "name", "tooLarge", "damaged", "recordsSize"];
 
   function cString(s) {
     var n = lengthBytesUTF8(s) + 1, p = _malloc(n);
@@ -221,17 +220,18 @@ var razStorage = (function () {
 
   // The game's own judgement of a file in folder `i`: its name (all of its
   // bytes: a NUL would end it early for the game) and size, then what it
-  // holds. "" when the game could have written it.
+  // holds. "" when the game could have written it, else the key of the
+  // page's words for what is wrong (shell/exchange.cpp names them).
   function judge(i, name, bytes) {
     var n = cString(name), empty = cString(""), p = cString(SCRATCH), length = lengthBytesUTF8(name);
     try {
-      var v = _razgadka_check(i, n, length, bytes.length, empty);
-      if (v === 0) {
+      var v = UTF8ToString(_razgadka_check(i, n, length, bytes.length, empty));
+      if (!v) {
         FS.writeFile(SCRATCH, bytes);
-        v = _razgadka_check(i, n, length, bytes.length, p);
+        v = UTF8ToString(_razgadka_check(i, n, length, bytes.length, p));
         FS.unlink(SCRATCH);
       }
-      return v === 0 ? "" : VERDICTS[v] || "name";
+      return v;
     } finally {
       _free(n);
       _free(empty);
@@ -426,11 +426,10 @@ var razStorage = (function () {
   };
 
   return {
-    // At start, without waiting: the lock, then each folder read. `max` is
-    // the largest file the game reads whole; `wait` what the page says
-    // while another page of the game plays.
-    start: function (paths, max, wait) {
-      limit = max;
+    // At start, without waiting: the lock, then each folder read. `wait` is
+    // what the page says while another page of the game plays.
+    start: function (paths, wait) {
+      limit = _razgadka_read_limit();
       waiting = wait;
       folders = paths.map(function (p) { return { path: p, db: null, read: false, got: [], known: {} }; });
       // Storage the browser may evict under pressure holds the player's

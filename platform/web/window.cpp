@@ -25,20 +25,32 @@ using present::PAGE_W;
 
 // clang-format off
 // What the page and the browser name (in quotes, which the minifier keeps).
-EM_JS(int, js_canvas_open, (int monitor), {
-    if (Module['razCanvas']) return 1;
+// `again`: the picture changed, and the canvas is set up anew for it.
+EM_JS(int, js_canvas_open, (int monitor, int again), {
+    if (Module['razCanvas'] && !again) return 1;
     var canvas = Module['canvas'];
     var ctx = canvas && canvas.getContext('2d', {'alpha': false});
     if (!ctx) return 0;
+    Module['razPage'] = Module['razRepaint'] = null;
     if (monitor) {
-        var page = document.createElement('canvas');
-        page.width = 640;
-        page.height = 350;
-        Module['razPage'] = page.getContext('2d', {'alpha': false});
+        // The page at 1:1, which the canvas's whole scales are drawn from:
+        // made only once the canvas has them (`make`). Until then the page
+        // goes onto the canvas as it is, and the first frame comes sooner.
+        var page = null;
+        Module['razPage'] = function(make) {
+            if (!page && make) {
+                var c = document.createElement('canvas');
+                c.width = 640;
+                c.height = 350;
+                page = c.getContext('2d', {'alpha': false});
+                if (Module['razImage']) page.putImageData(Module['razImage'], 0, 0);
+            }
+            return page;
+        };
         // The whole page again, once the canvas has new scales (index.html).
         Module['razRepaint'] = function() {
             ctx.imageSmoothingEnabled = false;
-            ctx.drawImage(page, 0, 0, 640, 350, 0, 0, canvas.width, canvas.height);
+            ctx.drawImage(Module['razPage'](true).canvas, 0, 0, 640, 350, 0, 0, canvas.width, canvas.height);
         };
     } else {
         canvas.width = 640;
@@ -52,16 +64,18 @@ EM_JS(int, js_canvas_open, (int monitor), {
 
 // The pixels stay in the program's memory; the image is a view of them.
 EM_JS(void, js_put, (const void* rgba, int x, int y, int w, int h), {
-    var ctx = Module['razCanvas'], page = Module['razPage'];
+    var ctx = Module['razCanvas'], c = ctx.canvas, pageOf = Module['razPage'];
     if (!Module['razImage'])
         Module['razImage'] = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 350 * 4), 640, 350);
-    if (page) {
-        page.putImageData(Module['razImage'], 0, 0, x, y, w, h);
-        var sx = ctx.canvas.width / 640, sy = ctx.canvas.height / 350;
+    var image = Module['razImage'], one = c.width === 640 && c.height === 350;
+    var page = pageOf ? pageOf(!one) : null;
+    if (page) page.putImageData(image, 0, 0, x, y, w, h);
+    if (page && !one) {
+        var sx = c.width / 640, sy = c.height / 350;
         ctx.imageSmoothingEnabled = false;  // whole blocks; the browser's scaling blends
         ctx.drawImage(page.canvas, x, y, w, h, x * sx, y * sy, w * sx, h * sy);
     } else {
-        ctx.putImageData(Module['razImage'], 0, 0, x, y, w, h);
+        ctx.putImageData(image, 0, 0, x, y, w, h);
     }
     // When the page first showed the game: the test and the benchmark read
     // it, and the page adds what can wait for it.
@@ -108,11 +122,16 @@ const present::Colours colours = canvas_colours();
 
 namespace web_backend {
 
-bool canvas_open() { return js_canvas_open(ega::aspect() == present::Aspect::monitor) != 0; }
+bool canvas_open() { return js_canvas_open(ega::aspect() == present::Aspect::monitor, 0) != 0; }
+
+void set_square_pixels(bool on) {
+    ega::set_aspect(on ? present::Aspect::square : present::Aspect::monitor);
+    if (!have_shown || js_canvas_open(!on, 1) == 0) return;
+    paint(shown.data(), true);
+}
 
 void paint(const std::uint8_t* indices, bool whole) {
-    const present::Rect area =
-        have_shown && !whole ? present::changed(shown.data(), indices) : present::WHOLE_PAGE;
+    const present::Rect area = have_shown && !whole ? present::changed(shown.data(), indices) : present::WHOLE_PAGE;
     if (area.empty()) return;
     for (int y = area.y; y < area.y + area.h; ++y) {  // outside it the pages agree
         const std::size_t at = static_cast<std::size_t>(y) * PAGE_W + area.x;
@@ -132,10 +151,8 @@ void show_line(std::string_view utf8) {
         return;
     }
     std::array<std::uint8_t, PAGE_W * PAGE_H> page{};
-    std::string text;
-    for (const char* p = utf8.data(); p < utf8.data() + utf8.size();)
-        if (const long u = cp866::next_utf8(p, utf8.data() + utf8.size()); u >= 0)
-            text += static_cast<char>(cp866::from_unicode(static_cast<unsigned>(u)));
+    // A letter the code page lacks as the nearest it has, as a key's text.
+    const std::string text = cp866::nearest_text(utf8);
     const auto& glyphs = ega::font();
     const int n = static_cast<int>(text.size());
     const int left = std::max(0, (PAGE_W - 8 * n) / 2), top = (PAGE_H - 8) / 2;
@@ -144,9 +161,14 @@ void show_line(std::string_view utf8) {
             const std::uint8_t bits = glyphs[static_cast<unsigned char>(text[i]) * 8u + static_cast<unsigned>(row)];
             for (int col = 0; col < 8; ++col)
                 if (bits & (0x80 >> col))
-                    page[static_cast<std::size_t>(top + row) * PAGE_W + static_cast<std::size_t>(left + 8 * i + col)] = 7;
+                    page[static_cast<std::size_t>(top + row) * PAGE_W + static_cast<std::size_t>(left + 8 * i + col)] =
+                        7;
         }
     paint(page.data(), true);
 }
 
 }  // namespace web_backend
+
+// The page's menu switches the picture: at once, whatever is on the screen,
+// as it is the canvas's alone.
+extern "C" EMSCRIPTEN_KEEPALIVE void razgadka_square_pixels(int on) { web_backend::set_square_pixels(on != 0); }

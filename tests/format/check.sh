@@ -9,11 +9,7 @@ set -uo pipefail
 SRC=$(realpath "${1:?usage: check.sh SOURCE_DIR}")
 FORMATTED_WITH=14
 # Not formatted yet: skipped until they are (pathspecs, as git reads them).
-NOT_YET=(
-    'platform/web/*.cpp'
-    'platform/web/*.h'
-    'bench/web/*.cpp'
-)
+NOT_YET=()
 
 skip() {
     echo "SKIP: $*"

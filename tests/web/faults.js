@@ -12,7 +12,7 @@
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { serve, launch, screens } = require("./page.js");
+const { serve, eachInABrowser, screens } = require("./page.js");
 const { harness, sleep, savedGame, recordsTable, plant, storedFolder, GAMES, DRIVE_A } = require("./harness.js");
 
 const SITE = path.resolve(process.argv[2]);
@@ -409,15 +409,8 @@ async function main() {
   try {
     const all = [storageFailsAtStart, entriesNotRead, quitOnTheBoard, suspendedSound, throttledSound, giantEntry, uploads,
       earlierHelp, cancelledPicker, secondTab, fromAFile, phoneUpright];
-    for (const test of all.filter((t) => !process.env.RAZGADKA_WEB_ONLY || process.env.RAZGADKA_WEB_ONLY.split(",").includes(t.name))) {
-      const browser = await launch();
-      try {
-        // In square pixels, where the readers find the page's pixels on the canvas.
-        await test(browser, `${site.url}?square-pixels`, grabber.CANVAS);
-      } finally {
-        await browser.close();
-      }
-    }
+    // In square pixels, where the readers find the page's pixels on the canvas.
+    await eachInABrowser(all, (test, browser) => test(browser, `${site.url}?square-pixels`, grabber.CANVAS));
   } finally {
     grabber.close();
     site.close();

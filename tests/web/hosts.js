@@ -9,7 +9,7 @@
 "use strict";
 
 const path = require("path");
-const { serve, framing, launch, screens, LAN_HOST } = require("./page.js");
+const { serve, framing, eachInABrowser, screens, LAN_HOST } = require("./page.js");
 const { harness, sleep, storedFolder, GAMES } = require("./harness.js");
 
 const SITE = path.resolve(process.argv[2]);
@@ -257,10 +257,12 @@ const apart = (a, b) => a.r <= b.l || b.r <= a.l || a.b <= b.t || b.b <= a.t;
 const layout = () => ask(() => {
   const box = (e) => { const r = e.getBoundingClientRect(); return { l: r.left, t: r.top, r: r.right, b: r.bottom }; };
   const c = document.querySelector("canvas"), m = document.getElementById("menu-button"), h = document.getElementById("hint");
+  const g = document.getElementById("game-line");
   return {
     w: innerWidth, h: innerHeight, canvas: box(c),
     control: m && getComputedStyle(m).visibility === "visible" && !m.closest("[hidden]") ? box(m) : null,
     hint: h.hidden ? "" : h.textContent,
+    line: g && !g.hidden ? box(g) : null,
   };
 });
 
@@ -295,10 +297,11 @@ async function frameSizes(browser) {
 }
 
 async function windowSizes(browser) {
-  console.log("-- windows of 4:3 and others, a phone on its side: the corner control off the picture, its menu one click away");
+  console.log("-- windows of 4:3 and others, a phone on its side, a numbered game with assisted play: the corner control and");
+  console.log("   the game's line off the picture, every entry of the menu one click away");
   const site = await serve(SITE);
   try {
-    const page = await fresh(browser, site.url);
+    const page = await fresh(browser, `${site.url}?game=20270103&assist`);
     for (const [w, h, phone] of [[800, 600], [1024, 768], [1180, 820], [1400, 800], [844, 390, true], [320, 240]]) {
       await page.setViewport({ width: w, height: h, ...(phone ? { isMobile: true, hasTouch: true, deviceScaleFactor: 3 } : {}) });
       if (phone) await page.reload();
@@ -307,12 +310,16 @@ async function windowSizes(browser) {
       if (!l) continue;
       check(`${w}x${h}: the corner control in the window, off the picture`,
         apart(l.control, l.canvas) && l.control.t >= 0 && l.control.r <= w, JSON.stringify(l));
+      check(`${w}x${h}: the game's line, where it shows, off the picture and the control`,
+        !l.line || (apart(l.line, l.canvas) && apart(l.line, l.control) && l.line.l >= 0 && l.line.t >= 0), JSON.stringify(l));
       await (phone ? page.tap("#menu-button") : page.click("#menu-button"));
-      const entries = await ask(() => ["download", "upload", "lang"].map((id) => {
+      const ids = ["named", "left", "suggest", "download", "upload", "monitor", "square", "numbers", "lang"];
+      const entries = await ask((ids) => ids.map((id) => {
         const r = document.getElementById(id).getBoundingClientRect();
-        return r.width > 0 && r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 && r.right <= innerWidth;
-      }));
-      check(`${w}x${h}: its menu shows Export, Import and the language whole`, entries.every(Boolean), JSON.stringify(entries));
+        return r.width > 0 && r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 && r.right <= innerWidth ? "" : id;
+      }).filter(Boolean), ids);
+      check(`${w}x${h}: its menu shows every entry whole, without scrolling: the game's name, its two keys, Export, Import, ` +
+        "the picture, the numbers and the language", entries.length === 0, entries.join(" "));
       await page.keyboard.press("Escape");
     }
     await page.close();
@@ -348,6 +355,26 @@ async function sandboxScriptsAlone(browser, grab) {
     await sleep(2500);
     await keys(page, "Space", "2", "Enter", ..."memo".split(""), "Enter");
     await reader("board.py", grab.CANVAS, FONT, "--row", "0:3");
+    console.log("-- the menu's choices there, with nothing kept: the numbers at once; the language in the address");
+    await keys(page, "Escape", "2", "Enter");  // given up
+    await sleep(2500);
+    await keys(page, "Space");
+    await frame.click("#menu-button");
+    await frame.click("#numbers");
+    await keys(page, "Enter", "1", "3");
+    await reader("board.py", grab.CANVAS, FONT, "--numbers", "--row", "0:3");
+    await keys(page, "Escape", "2", "Enter");
+    await sleep(2500);
+    await keys(page, "Space");
+    await frame.click("#menu-button");
+    await frame.click("#lang");
+    const english = await until("the frame opens the game in English", async () =>
+      /lang=en/.test(target.url()) && (await ask(() => window.Module && Module.firstFrameAt !== undefined)));
+    if (english) {
+      await reader("menuwords.py", grab.CANVAS, FONT, "0", "New game", "Load game", "Delete game", "High scores", "Help", "Exit");
+      check("the address carries the choices made, nothing kept having taken them", /[?&]numbers\b/.test(target.url()) &&
+        /[?&]lang=en\b/.test(target.url()), target.url());
+    }
     await noErrors("allow-scripts alone");
   }
   await page.close();
@@ -402,16 +429,7 @@ async function main() {
   try {
     const parts = [atAFolder, octetStream, lanName, injected, spoiltCopy, startFailures, windowSizes, frameSizes, sandboxScriptsAlone,
       sandboxWithoutCors, sandboxSameOrigin];
-    const only = process.env.RAZGADKA_WEB_ONLY ? process.env.RAZGADKA_WEB_ONLY.split(",") : null;
-    for (const part of parts) {
-      if (only && !only.includes(part.name)) continue;
-      const browser = await launch();
-      try {
-        await part(browser, grab);
-      } finally {
-        await browser.close();
-      }
-    }
+    await eachInABrowser(parts, (part, browser) => part(browser, grab));
   } finally {
     grab.close();
   }

@@ -148,6 +148,21 @@ async function launch(profile) {
 const profiles = new Set();
 process.on("exit", () => profiles.forEach((dir) => fs.rmSync(dir, { recursive: true, force: true })));
 
+// Each part of a test, `run(part, browser)`, in a browser of its own; only
+// those named in RAZGADKA_WEB_ONLY (a comma between two) where it is set.
+async function eachInABrowser(parts, run) {
+  const only = process.env.RAZGADKA_WEB_ONLY ? process.env.RAZGADKA_WEB_ONLY.split(",") : null;
+  for (const part of parts) {
+    if (only && !only.includes(part.name)) continue;
+    const browser = await launch();
+    try {
+      await run(part, browser);
+    } finally {
+      await browser.close();
+    }
+  }
+}
+
 // The canvas's own 640x350 pixels as a binary PPM.
 async function canvasPpm(page) {
   const rgba = await page.evaluate(() => {
@@ -258,4 +273,4 @@ function storedFile(page, folder, name) {
   );
 }
 
-module.exports = { serve, framing, launch, screens, canvasPpm, screenPpm, storedFile, LAN_HOST };
+module.exports = { serve, framing, launch, eachInABrowser, screens, canvasPpm, screenPpm, storedFile, LAN_HOST };

@@ -383,7 +383,8 @@ async function main() {
   await keys("2", "2", "2", "2", "Enter");
   await reader("helpscreen.py", CANVAS, FONT, path.join(__dirname, "..", "..", "assets", "help-web-en.txt"));
   await key("Space");
-  console.log("-- a browser of German, then English: the game in English; 'Exit'");
+  console.log("-- a browser of German, then English, and no language kept: the game in English; 'Exit'");
+  await page.evaluate(() => localStorage.clear());
   await cdp.send("Emulation.setUserAgentOverride", { userAgent: await browser.userAgent(), acceptLanguage: "de-DE,en" });
   await page.goto(SQUARE);
   await start("a German browser");

@@ -1,0 +1,2 @@
+//# allFunctionsCalledOnLoad
+// (Chromium compiles the whole script as it arrives: cmake/web.cmake.)
