@@ -140,17 +140,19 @@ async function octetStream(browser, grab) {
   }
 }
 
-// Chromium refused, on the page's thread, to instantiate a program larger
-// than a few kilobytes at once (others may still): the page then takes the
-// asynchronous way.
+// Chromium refused, on the page's thread, to compile or instantiate a
+// program larger than a few kilobytes at once (others may still): the page
+// then takes the asynchronous way.
 async function instantiatedLater(browser, grab) {
-  console.log("-- a browser that will not instantiate the program at once on the page's thread: it plays all the same");
+  console.log("-- a browser that will not compile or instantiate the program at once on the page's thread: it plays all the same");
   const site = await serve(SITE);
   try {
     const page = await fresh(browser, `${site.url}?square-pixels`, () => {
-      WebAssembly.Instance = function () {
-        throw new RangeError("WebAssembly.Instance is disallowed on the main thread, if the buffer size is larger than 4KB.");
-      };
+      for (const what of ["Module", "Instance"]) {
+        WebAssembly[what] = function () {
+          throw new RangeError(`WebAssembly.${what} is disallowed on the main thread, if the buffer size is larger than 4KB.`);
+        };
+      }
     });
     if (await started("instantiated later")) {
       await plays(page, grab, "instantiated later");
