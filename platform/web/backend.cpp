@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,14 @@ bool opened = false;
 // What the page asks for, in the words of its address, which asks for what
 // the desktop's command line does: the choices the page keeps for the
 // player, then the address's own, which decide over them (index.html).
-// Words too long for `buf` ask for nothing.
+// Its length in bytes first, then as much of it as `buf` holds.
+EM_JS(int, js_query_size, (), {
+    var q = Module['razQuery'];
+    return lengthBytesUTF8(typeof q === 'string' ? q : location.search);
+});
 EM_JS(void, js_query, (char* buf, int size), {
     var q = Module['razQuery'];
-    if (typeof q !== 'string') q = location.search;
-    stringToUTF8(lengthBytesUTF8(q) < size ? q : "", buf, size);
+    stringToUTF8(typeof q === 'string' ? q : location.search, buf, size);
 });
 // The browser's languages, best first, a comma between two; too many for
 // `buf` say nothing.
@@ -90,6 +94,19 @@ Lang browser_language() {
     return from_preferences(tags);
 }
 
+// The page's query, of any length a host's tracking words may give it. The
+// kept choices come first: a query past QUERY_LIMIT loses the words of its
+// tail only, cut where a word ends.
+std::string page_query() {
+    constexpr std::size_t QUERY_LIMIT = 64 * 1024;
+    const std::size_t full = static_cast<std::size_t>(std::max(js_query_size(), 0));
+    std::string query(std::min(full, QUERY_LIMIT) + 1, '\0');
+    js_query(query.data(), static_cast<int>(query.size()));
+    query.resize(std::strlen(query.c_str()));
+    if (full > QUERY_LIMIT) query.resize(std::min(query.size(), query.rfind('&')));
+    return query;
+}
+
 }  // namespace
 
 // What the page's menu asks of the game. The balls' numbers: taken at
@@ -106,9 +123,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void razgadka_key(int c) {
 namespace backend {
 
 void configure(int, char**) {
-    char query[512];
-    js_query(query, sizeof query);
-    const options::Settings settings = options::from_query(query);
+    const options::Settings settings = options::from_query(page_query());
     options::apply(settings, browser_language());
     js_in_force(language == Lang::en ? "en" : "ru", ball_numbers, ega::aspect() == present::Aspect::square,
                 assist_mode);

@@ -133,9 +133,12 @@ void set_square_pixels(bool on) {
 void paint(const std::uint8_t* indices, bool whole) {
     const present::Rect area = have_shown && !whole ? present::changed(shown.data(), indices) : present::WHOLE_PAGE;
     if (area.empty()) return;
-    for (int y = area.y; y < area.y + area.h; ++y) {  // outside it the pages agree
-        const std::size_t at = static_cast<std::size_t>(y) * PAGE_W + area.x;
-        std::memcpy(shown.data() + at, indices + at, static_cast<std::size_t>(area.w));
+    // A repaint of what is shown (square pixels turned on or off) copies nothing.
+    if (indices != shown.data()) {
+        for (int y = area.y; y < area.y + area.h; ++y) {  // outside it the pages agree
+            const std::size_t at = static_cast<std::size_t>(y) * PAGE_W + area.x;
+            std::memcpy(shown.data() + at, indices + at, static_cast<std::size_t>(area.w));
+        }
     }
     have_shown = true;
     const present::Surface canvas{rgba.data(), PAGE_W * 4, PAGE_W, PAGE_H, 4};

@@ -8,8 +8,6 @@
 set -uo pipefail
 SRC=$(realpath "${1:?usage: check.sh SOURCE_DIR}")
 FORMATTED_WITH=14
-# Not formatted yet: skipped until they are (pathspecs, as git reads them).
-NOT_YET=()
 
 skip() {
     echo "SKIP: $*"
@@ -35,9 +33,7 @@ done
 git -C "$SRC" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
     skip "$SRC is not a git checkout: which files are tracked is not known"
 
-excluded=()
-for p in "${NOT_YET[@]}"; do excluded+=(":(exclude,glob)$p"); done
-mapfile -t files < <(git -C "$SRC" ls-files -- '*.cpp' '*.h' "${excluded[@]}")
+mapfile -t files < <(git -C "$SRC" ls-files -- '*.cpp' '*.h')
 [ "${#files[@]}" -gt 0 ] || { echo "FAIL: git lists no C++ files in $SRC"; exit 1; }
 
 cd "$SRC" || exit 1

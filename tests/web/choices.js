@@ -113,7 +113,7 @@ async function keptChoices(browser, grab) {
 
     console.log("-- the numbers during a game: asked first; 'Нет' keeps the game, 'Да' starts again without them");
     await choose("numbers");
-    check("the page asks before the game starts again", /Идёт игра[^]*убрать номера/.test(await asked()), await asked());
+    check("the page asks before the game starts again", /Идёт игра[^]*без номеров цветов/.test(await asked()), await asked());
     await page.click("#ask-no");
     await keys("5");
     await reader("board.py", grab.CANVAS, FONT, "--numbers", "--row", "0:345");
@@ -157,6 +157,32 @@ async function keptChoices(browser, grab) {
     await reader("menuwords.py", grab.CANVAS, FONT, "0", ...MENU_EN);
     await keys("Enter", "1", "3");
     await reader("board.py", grab.CANVAS, FONT, "--row", "0:3");
+    await keys("Escape", "2", "Enter");  // given up
+    await sleep(2500);
+    await keys("Space");
+
+    console.log("-- ?no-numbers&picture=4:3, then the numbers and square pixels from the menu: a reload keeps them");
+    await page.goto(`${site.url}?no-numbers&picture=4:3`);
+    await started("?no-numbers&picture=4:3");
+    check("4:3, as the address asks over the kept square pixels", /^monitor /.test(await aspect()), await aspect());
+    await choose("numbers");
+    await choose("square");
+    await until("the canvas is in square pixels", async () => /^square 640x350$/.test(await aspect()));
+    check("the address loses the words that took them back", new URL(page.url()).search === "", page.url());
+    await page.reload();
+    await started("the reload");
+    e = await (async () => { await page.click("#menu-button"); return entries(); })();
+    check("after the reload: the numbers and square pixels, as chosen", e.numbers.checked === "true" &&
+      e.square.checked === "true" && (await aspect()) === "square 640x350", `${JSON.stringify(e)} ${await aspect()}`);
+    await keys("Escape");
+
+    console.log("-- a host's 600-character tracking word in the address: the kept choices hold all the same");
+    await page.goto(`${site.url}?utm_campaign=${"x".repeat(600)}&lang=ru`);
+    await started("the long address");
+    await reader("menuwords.py", grab.CANVAS, FONT, "0", ...MENU_RU);
+    check("square pixels, as kept", (await aspect()) === "square 640x350", await aspect());
+    await keys("Enter", "1", "3");
+    await reader("board.py", grab.CANVAS, FONT, "--numbers", "--row", "0:3");
     noErrors("the choices");
   } finally {
     await context.close();

@@ -325,29 +325,38 @@ async function frameSizes(browser) {
 
 async function windowSizes(browser) {
   console.log("-- windows of 4:3 and others, a phone on its side, a numbered game with assisted play: the corner control and");
-  console.log("   the game's line off the picture, every entry of the menu one click away");
+  console.log("   the game's line off the picture, every entry of the menu one click away; once more with a result to share");
   const site = await serve(SITE);
   try {
     const page = await fresh(browser, `${site.url}?game=20270103&assist`);
-    for (const [w, h, phone] of [[800, 600], [1024, 768], [1180, 820], [1400, 800], [844, 390, true], [320, 240]]) {
-      await page.setViewport({ width: w, height: h, ...(phone ? { isMobile: true, hasTouch: true, deviceScaleFactor: 3 } : {}) });
-      if (phone) await page.reload();
-      await started(`${w}x${h}`);
-      const l = await until(`${w}x${h}: the corner control shows`, async () => { const l = await layout(); return l.control && l; });
-      if (!l) continue;
-      check(`${w}x${h}: the corner control in the window, off the picture`,
-        apart(l.control, l.canvas) && l.control.t >= 0 && l.control.r <= w, JSON.stringify(l));
-      check(`${w}x${h}: the game's line, where it shows, off the picture and the control`,
-        !l.line || (apart(l.line, l.canvas) && apart(l.line, l.control) && l.line.l >= 0 && l.line.t >= 0), JSON.stringify(l));
-      await (phone ? page.tap("#menu-button") : page.click("#menu-button"));
-      const ids = ["named", "left", "suggest", "download", "upload", "monitor", "square", "numbers", "lang"];
-      const entries = await ask((ids) => ids.map((id) => {
-        const r = document.getElementById(id).getBoundingClientRect();
-        return r.width > 0 && r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 && r.right <= innerWidth ? "" : id;
-      }).filter(Boolean), ids);
-      check(`${w}x${h}: its menu shows every entry whole, without scrolling: the game's name, its two keys, Export, Import, ` +
-        "the picture, the numbers and the language", entries.length === 0, entries.join(" "));
-      await page.keyboard.press("Escape");
+    const sizes = [[800, 600], [1024, 768], [1180, 820], [1400, 800], [844, 390, true], [320, 240]];
+    // Once the game has ended the menu offers its result too; in a low
+    // window that entry stands for the game's name.
+    const sharing = [[320, 240], [800, 600]];
+    for (const [round, list] of [["", sizes], [" with a result to share", sharing]]) {
+      if (round) await ask(() => window.razShare("razgadka 20270103 · 4 balls · 1/15\n●●●●\n"));
+      for (const [w, h, phone] of list) {
+        const size = `${w}x${h}${round}`;
+        await page.setViewport({ width: w, height: h, ...(phone ? { isMobile: true, hasTouch: true, deviceScaleFactor: 3 } : {}) });
+        if (phone) await page.reload();
+        await started(size);
+        const l = await until(`${size}: the corner control shows`, async () => { const l = await layout(); return l.control && l; });
+        if (!l) continue;
+        check(`${size}: the corner control in the window, off the picture`,
+          apart(l.control, l.canvas) && l.control.t >= 0 && l.control.r <= w, JSON.stringify(l));
+        check(`${size}: the game's line, where it shows, off the picture and the control`,
+          !l.line || (apart(l.line, l.canvas) && apart(l.line, l.control) && l.line.l >= 0 && l.line.t >= 0), JSON.stringify(l));
+        await (phone ? page.tap("#menu-button") : page.click("#menu-button"));
+        const ids = [...(round && h <= 300 ? ["share"] : round ? ["named", "share"] : ["named"]),
+          "left", "suggest", "download", "upload", "monitor", "square", "numbers", "lang"];
+        const entries = await ask((ids) => ids.map((id) => {
+          const r = document.getElementById(id).getBoundingClientRect();
+          return r.width > 0 && r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 && r.right <= innerWidth ? "" : id;
+        }).filter(Boolean), ids);
+        check(`${size}: its menu shows every entry whole, without scrolling: ${ids.join(", ")}`,
+          entries.length === 0, entries.join(" "));
+        await page.keyboard.press("Escape");
+      }
     }
     await page.close();
   } finally {
