@@ -36,6 +36,9 @@ target_link_options(razgadka PRIVATE
   $<$<NOT:$<CONFIG:Debug>>:-Oz>
   # The browser's storage (storage.js), and what the page asks of the game.
   --pre-js ${CMAKE_SOURCE_DIR}/platform/web/storage.js
+  # The runtime's files made without an exception: the first frame comes
+  # 1-2 ms sooner (fs-start.js says why).
+  --js-library ${CMAKE_SOURCE_DIR}/platform/web/fs-start.js
   # The script's first line asks the browser to compile all of it while it
   # arrives, off the page's thread, rather than each function as it is first
   # called: the first frame comes 2 ms sooner.
@@ -53,7 +56,7 @@ foreach(name IN LISTS HELP_NAMES)
   list(APPEND WEB_HELP_FILES ${help})
 endforeach()
 set_property(TARGET razgadka APPEND PROPERTY LINK_DEPENDS ${WEB_HELP_FILES} ${CMAKE_SOURCE_DIR}/platform/web/storage.js
-  ${CMAKE_SOURCE_DIR}/platform/web/compile-hint.js)
+  ${CMAKE_SOURCE_DIR}/platform/web/compile-hint.js ${CMAKE_SOURCE_DIR}/platform/web/fs-start.js)
 
 # The script minified by the closure compiler, which renames whatever is
 # not in quotes (storage.js and the EM_JS code quote every name the page,

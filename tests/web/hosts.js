@@ -140,6 +140,30 @@ async function octetStream(browser, grab) {
   }
 }
 
+// Chromium refused, on the page's thread, to compile or instantiate a
+// program larger than a few kilobytes at once (others may still): the page
+// then takes the asynchronous way.
+async function instantiatedLater(browser, grab) {
+  console.log("-- a browser that will not compile or instantiate the program at once on the page's thread: it plays all the same");
+  const site = await serve(SITE);
+  try {
+    const page = await fresh(browser, `${site.url}?square-pixels`, () => {
+      for (const what of ["Module", "Instance"]) {
+        WebAssembly[what] = function () {
+          throw new RangeError(`WebAssembly.${what} is disallowed on the main thread, if the buffer size is larger than 4KB.`);
+        };
+      }
+    });
+    if (await started("instantiated later")) {
+      await plays(page, grab, "instantiated later");
+      await noErrors("instantiated later");
+    }
+    await page.close();
+  } finally {
+    site.close();
+  }
+}
+
 async function lanName(browser, grab) {
   console.log(`-- plain http at a LAN name (http://${LAN_HOST}/), no secure context: it plays and saves, and says it needs the network`);
   const site = await serve(SITE, { host: LAN_HOST });
@@ -222,7 +246,10 @@ async function startFailures(browser) {
     ["a page of the host's in place of razgadka.wasm", { replace: { "razgadka.wasm": "<!doctype html><p>Nothing here</p>" } }, "",
       null, /вместо razgadka\.wasm/],
     ["the browser gives no memory", {}, "",
-      () => { WebAssembly.instantiate = () => Promise.reject(new RangeError("WebAssembly.instantiate(): Out of memory")); }, /памяти/],
+      () => {
+        WebAssembly.Instance = function () { throw new RangeError("WebAssembly.Instance(): Out of memory"); };
+        WebAssembly.instantiate = () => Promise.reject(new RangeError("WebAssembly.instantiate(): Out of memory"));
+      }, /памяти/],
     ["a browser without WebAssembly", {}, "", () => { delete window.WebAssembly; }, /WebAssembly/],
   ];
   for (const [what, how, query, before, want] of cases) {
@@ -436,7 +463,7 @@ async function sandboxSameOrigin(browser, grab) {
 async function main() {
   const grab = await screens(() => target);
   try {
-    const parts = [atAFolder, octetStream, lanName, injected, spoiltCopy, startFailures, windowSizes, frameSizes, sandboxScriptsAlone,
+    const parts = [atAFolder, octetStream, instantiatedLater, lanName, injected, spoiltCopy, startFailures, windowSizes, frameSizes, sandboxScriptsAlone,
       sandboxWithoutCors, sandboxSameOrigin];
     await eachInABrowser(parts, (part, browser) => part(browser, grab));
   } finally {
